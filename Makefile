@@ -1,0 +1,28 @@
+# Quorvel: the desktop shell, the web client and the stand-in service.
+# Every target sets the machine up first (quick when nothing is missing).
+
+.PHONY: run test bench setup build lint format clean
+
+run:
+	@scripts/run
+
+test:
+	@scripts/test
+
+bench:
+	@scripts/bench
+
+setup:
+	@scripts/setup
+
+build: setup
+	@scripts/build
+
+lint: setup
+	@scripts/lint
+
+format: setup
+	@scripts/format
+
+clean:
+	rm -rf build client/dist service/dist

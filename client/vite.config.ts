@@ -1,0 +1,41 @@
+/// <reference types="vitest/config" />
+import react from "@vitejs/plugin-react";
+import { defineConfig, loadEnv, type Plugin } from "vite";
+import { buildTarget, fillHtmlPlaceholders, type BuildTarget } from "./build-targets.ts";
+
+function htmlPlaceholders(target: BuildTarget): Plugin {
+  return {
+    name: "quorvel-html-placeholders",
+    transformIndexHtml: {
+      order: "pre",
+      handler: (html) => fillHtmlPlaceholders(html, target),
+    },
+  };
+}
+
+export default defineConfig(({ mode }) => {
+  const env = { ...loadEnv(mode, process.cwd(), "QUORVEL_"), ...process.env };
+  const target = buildTarget(mode, env);
+  return {
+    base: target.basePath,
+    plugins: [react(), htmlPlaceholders(target)],
+    define: {
+      "import.meta.env.QUORVEL_PLATFORM": JSON.stringify(target.platformValue),
+      "import.meta.env.QUORVEL_API_URL": JSON.stringify(target.apiUrl),
+      "import.meta.env.QUORVEL_PUBLIC_URL": JSON.stringify(target.publicUrl),
+    },
+    build: {
+      outDir: target.outDir,
+      emptyOutDir: true,
+      target: "es2022",
+    },
+    server: {
+      host: "127.0.0.1",
+      proxy: { "/app/api": "http://127.0.0.1:19010" },
+    },
+    test: {
+      environment: "node",
+      include: ["src/**/*.test.{ts,tsx}"],
+    },
+  };
+});

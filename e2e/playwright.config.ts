@@ -1,0 +1,69 @@
+import { defineConfig } from "@playwright/test";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+
+const E2E_DIR = dirname(fileURLToPath(import.meta.url));
+const REPO_ROOT = resolve(E2E_DIR, "..");
+const SERVICE_ORIGIN = "http://127.0.0.1:19010";
+
+// The config is read by the runner and again by every worker; only the runner makes the folder
+// (workers inherit the variable) and removes it when the run ends.
+if (!process.env.QUORVEL_E2E_DATA_DIR) {
+  const dataDir = mkdtempSync(join(tmpdir(), "quorvel-e2e-data-"));
+  process.env.QUORVEL_E2E_DATA_DIR = dataDir;
+  process.on("exit", () => rmSync(dataDir, { recursive: true, force: true }));
+}
+
+export default defineConfig({
+  outputDir: join(E2E_DIR, "test-results"),
+  fullyParallel: false,
+  forbidOnly: !!process.env.CI,
+  retries: 0,
+  workers: 1,
+  reporter: process.env.CI ? "list" : [["list"]],
+  timeout: 30_000,
+  projects: [
+    {
+      name: "web",
+      testDir: "./web",
+      use: {
+        browserName: "chromium",
+        baseURL: SERVICE_ORIGIN,
+        launchOptions: {
+          executablePath: "/usr/bin/chromium",
+          args: [
+            "--no-sandbox",
+            "--disable-gpu",
+            "--disable-quic",
+            "--no-first-run",
+            "--disable-background-networking",
+            "--disable-component-update",
+            "--disable-sync",
+          ],
+        },
+      },
+    },
+    {
+      // Drives the desktop shell itself; its tests bring their own driver, not a browser.
+      name: "shell",
+      testDir: "./shell",
+    },
+  ],
+  webServer: {
+    command: "npm start -w service",
+    cwd: REPO_ROOT,
+    url: `${SERVICE_ORIGIN}/app/api/health`,
+    reuseExistingServer: false,
+    timeout: 60_000,
+    stdout: "ignore",
+    stderr: "pipe",
+    env: {
+      QUORVEL_SERVICE_PORT: "19010",
+      QUORVEL_SERVICE_DATA_DIR: process.env.QUORVEL_E2E_DATA_DIR,
+      QUORVEL_WEB_DIST: join(REPO_ROOT, "client", "dist", "web"),
+      QUORVEL_SERVICE_LOG_LEVEL: "warn",
+    },
+  },
+});

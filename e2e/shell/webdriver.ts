@@ -1,0 +1,160 @@
+import { spawn, type ChildProcess } from 'node:child_process';
+import { mkdtempSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+// A minimal W3C WebDriver client for the shell, spoken to Debian's WebKitWebDriver, which
+// launches the shell with automation enabled.
+
+const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecc';
+
+export interface Rect {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+async function freePort(): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const address = server.address();
+      const port = typeof address === 'object' && address ? address.port : 0;
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
+
+export class WebDriverError extends Error {
+  constructor(
+    readonly status: number,
+    readonly body: unknown,
+  ) {
+    super(`WebDriver answered ${status}: ${JSON.stringify(body)}`);
+  }
+}
+
+export class ShellSession {
+  private constructor(
+    private readonly driver: ChildProcess,
+    private readonly base: string,
+    private readonly id: string,
+    readonly dataHome: string,
+  ) {}
+
+  /** Starts the WebDriver and, through it, the shell at `binary` with fresh data folders. */
+  static async start(binary: string): Promise<ShellSession> {
+    const port = await freePort();
+    const dataHome = mkdtempSync(join(tmpdir(), 'quorvel-shell-'));
+    const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+      stdio: ['ignore', 'ignore', 'inherit'],
+      env: {
+        ...process.env,
+        XDG_DATA_HOME: join(dataHome, 'data'),
+        XDG_CACHE_HOME: join(dataHome, 'cache'),
+      },
+    });
+    const base = `http://127.0.0.1:${port}`;
+    for (let i = 0; ; i++) {
+      try {
+        const r = await fetch(`${base}/status`);
+        if (r.ok) break;
+      } catch {
+        if (i > 100) throw new Error('WebKitWebDriver did not start');
+      }
+      await sleep(50);
+    }
+    const created = await call(base, 'POST', '/session', {
+      capabilities: {
+        // The shell turns automation on only for "--automation" together with the inspector
+        // address that the WebDriver sets in its environment.
+        alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } },
+      },
+    });
+    const { sessionId } = created as { sessionId: string };
+    return new ShellSession(driver, base, sessionId, dataHome);
+  }
+
+  get driverPid(): number {
+    return this.driver.pid ?? -1;
+  }
+
+  command(method: string, path: string, body?: unknown): Promise<unknown> {
+    return call(this.base, method, `/session/${this.id}${path}`, body);
+  }
+
+  navigate(url: string) {
+    return this.command('POST', '/url', { url });
+  }
+
+  async url(): Promise<string> {
+    return (await this.command('GET', '/url')) as string;
+  }
+
+  async windowRect(): Promise<Rect> {
+    return (await this.command('GET', '/window/rect')) as Rect;
+  }
+
+  async setWindowRect(rect: Partial<Rect>): Promise<Rect> {
+    return (await this.command('POST', '/window/rect', rect)) as Rect;
+  }
+
+  async execute<T>(script: string, ...args: unknown[]): Promise<T> {
+    return (await this.command('POST', '/execute/sync', { script, args })) as T;
+  }
+
+  /** Runs an async function body; its last argument is the callback WebDriver waits for. */
+  async executeAsync<T>(script: string, ...args: unknown[]): Promise<T> {
+    return (await this.command('POST', '/execute/async', { script, args })) as T;
+  }
+
+  async screenshot(): Promise<Buffer> {
+    return Buffer.from((await this.command('GET', '/screenshot')) as string, 'base64');
+  }
+
+  async findText(selector: string): Promise<string> {
+    const el = (await this.command('POST', '/element', { using: 'css selector', value: selector })) as Record<
+      string,
+      string
+    >;
+    return (await this.command('GET', `/element/${el[ELEMENT_KEY]}/text`)) as string;
+  }
+
+  /** Waits until `predicate` (a script returning a boolean) holds in the page. */
+  async waitFor(predicate: string, timeoutMs = 10_000): Promise<void> {
+    const deadline = Date.now() + timeoutMs;
+    while (Date.now() < deadline) {
+      try {
+        if (await this.execute<boolean>(`return Boolean(${predicate});`)) return;
+      } catch {
+        // the page may be between documents
+      }
+      await sleep(100);
+    }
+    throw new Error(`timed out waiting for ${predicate}`);
+  }
+
+  async quit(): Promise<void> {
+    try {
+      await call(this.base, 'DELETE', `/session/${this.id}`);
+    } finally {
+      this.driver.kill();
+    }
+  }
+}
+
+async function call(base: string, method: string, path: string, body?: unknown): Promise<unknown> {
+  const response = await fetch(base + path, {
+    method,
+    headers: body === undefined ? {} : { 'content-type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const parsed = (await response.json()) as { value: unknown };
+  if (!response.ok) throw new WebDriverError(response.status, parsed.value);
+  return parsed.value;
+}

@@ -1,0 +1,33 @@
+import { loadConfig } from "./config.js";
+import { buildServer } from "./server.js";
+
+const config = loadConfig(process.env);
+const app = await buildServer({
+  webDist: config.webDist,
+  dataDir: config.dataDir,
+  logger: { level: process.env.QUORVEL_SERVICE_LOG_LEVEL ?? "info" },
+});
+
+let closing = false;
+for (const signal of ["SIGINT", "SIGTERM"] as const) {
+  process.once(signal, () => {
+    if (closing) return;
+    closing = true;
+    app.close().then(
+      () => process.exit(0),
+      () => process.exit(1),
+    );
+  });
+}
+
+try {
+  await app.listen({ host: config.host, port: config.port });
+  app.log.info(
+    { webDist: config.webDist, dataDir: config.dataDir },
+    "Quorvel stand-in service ready",
+  );
+} catch (error) {
+  app.log.error(error);
+  await app.close();
+  process.exit(1);
+}

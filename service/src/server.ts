@@ -1,0 +1,39 @@
+import Fastify, { type FastifyInstance, type FastifyServerOptions } from "fastify";
+import { apiRoutes } from "./api.js";
+import { DEFAULT_BODY_LIMIT } from "./config.js";
+import { openDatabase, type Migration, type SqliteDatabase } from "./db.js";
+import { installErrorHandler } from "./errors.js";
+import { MIGRATIONS } from "./migrations.js";
+import { API_PREFIX, registerWebClient } from "./web-client.js";
+
+declare module "fastify" {
+  interface FastifyInstance {
+    db: SqliteDatabase;
+  }
+}
+
+export interface BuildServerOptions {
+  webDist: string;
+  dataDir: string;
+  bodyLimit?: number;
+  logger?: FastifyServerOptions["logger"];
+  migrations?: readonly Migration[];
+}
+
+export async function buildServer(options: BuildServerOptions): Promise<FastifyInstance> {
+  const app = Fastify({
+    logger: options.logger ?? false,
+    bodyLimit: options.bodyLimit ?? DEFAULT_BODY_LIMIT,
+  });
+
+  const db = openDatabase(options.dataDir, options.migrations ?? MIGRATIONS);
+  app.decorate("db", db);
+  app.addHook("onClose", async () => {
+    db.close();
+  });
+
+  installErrorHandler(app);
+  await registerWebClient(app, options.webDist);
+  await app.register(apiRoutes, { prefix: API_PREFIX });
+  return app;
+}

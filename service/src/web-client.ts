@@ -1,0 +1,50 @@
+// Serves the web client's build under /app. Client routes ("/app/settings") get index.html so a
+// reload lands in the client's router; missing files (anything with an extension) stay 404.
+
+import fastifyStatic from "@fastify/static";
+import type { FastifyInstance, FastifyReply, FastifyRequest } from "fastify";
+import { existsSync } from "node:fs";
+import { join } from "node:path";
+import { detail, NOT_FOUND_DETAIL } from "./errors.js";
+
+export const WEB_PREFIX = "/app/";
+export const API_PREFIX = "/app/api";
+
+function cacheControlFor(filePath: string): string {
+  // Bundles carry a content hash in their name; everything else may change with a deployment.
+  return filePath.includes("/assets/") ? "public, max-age=31536000, immutable" : "no-cache";
+}
+
+function isClientRoute(request: FastifyRequest): boolean {
+  if (request.method !== "GET" && request.method !== "HEAD") return false;
+  const path = request.url.split("?")[0] ?? "";
+  if (!path.startsWith(WEB_PREFIX)) return false;
+  if (path === API_PREFIX || path.startsWith(`${API_PREFIX}/`)) return false;
+  const lastSegment = path.slice(path.lastIndexOf("/") + 1);
+  return !lastSegment.includes(".");
+}
+
+export async function registerWebClient(app: FastifyInstance, webDist: string): Promise<void> {
+  await app.register(fastifyStatic, {
+    root: webDist,
+    prefix: WEB_PREFIX,
+    wildcard: true,
+    index: ["index.html"],
+    cacheControl: false,
+    setHeaders: (res, filePath) => {
+      res.setHeader("cache-control", cacheControlFor(filePath));
+    },
+  });
+
+  app.get("/app", (_request, reply) => reply.redirect(WEB_PREFIX, 302));
+
+  app.setNotFoundHandler((request: FastifyRequest, reply: FastifyReply) => {
+    if (isClientRoute(request)) {
+      if (!existsSync(join(webDist, "index.html"))) {
+        return reply.code(503).send(detail("The web client has not been built"));
+      }
+      return reply.sendFile("index.html");
+    }
+    return reply.code(404).send(detail(NOT_FOUND_DETAIL));
+  });
+}

@@ -1,0 +1,22 @@
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
+export const FIXTURE_INDEX = "<!doctype html><title>Quorvel fixture</title><div id=root></div>";
+
+/** A temporary folder with a small web build and an empty place for the data folder. */
+export function makeWorkspace() {
+  const root = mkdtempSync(join(tmpdir(), "quorvel-service-test-"));
+  const webDist = join(root, "web");
+  mkdirSync(join(webDist, "assets"), { recursive: true });
+  mkdirSync(join(webDist, "locales", "cs"), { recursive: true });
+  writeFileSync(join(webDist, "index.html"), FIXTURE_INDEX);
+  writeFileSync(join(webDist, "assets", "index-abc123.js"), "console.log('quorvel');\n");
+  writeFileSync(join(webDist, "locales", "cs", "common.json"), '{"app":{"name":"Quorvel"}}');
+  return {
+    root,
+    webDist,
+    dataDir: join(root, "data", "nested"),
+    cleanup: () => rmSync(root, { recursive: true, force: true }),
+  };
+}

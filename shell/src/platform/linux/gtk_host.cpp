@@ -1,0 +1,360 @@
+#include "platform/linux/gtk_host.h"
+
+#include <gtk/gtk.h>
+#include <libsoup/soup.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "framework/asset_protocol.h"
+#include "framework/assets/asset_table.h"
+#include "framework/assets/decompress.h"
+#include "framework/assets/mime_type.h"
+#include "framework/assets/serve_asset.h"
+#include "framework/paths.h"
+#include "platform/linux/bridge_script.h"
+
+namespace quorvel::platform::linux_gtk {
+namespace {
+
+using framework::App;
+using framework::CommandResult;
+using framework::Json;
+
+constexpr char kAppScheme[] = "velvane";
+constexpr char kAssetScheme[] = "asset";
+constexpr char kInvokeHandler[] = "velvaneInvoke";
+
+std::string random_key() {
+  std::random_device rd;
+  std::string key;
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (int i = 0; i < 32; ++i) key.push_back(kHex[rd() & 15]);
+  return key;
+}
+
+// scheme://host[:port] of a URI, as the page's origin.
+std::string origin_of(const char* uri) {
+  if (uri == nullptr) return {};
+  GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+  if (parsed == nullptr) return {};
+  std::string origin = std::string(g_uri_get_scheme(parsed)) + "://";
+  if (const char* host = g_uri_get_host(parsed)) origin += host;
+  if (int port = g_uri_get_port(parsed); port > 0) origin += ":" + std::to_string(port);
+  g_uri_unref(parsed);
+  return origin;
+}
+
+GInputStream* stream_of(std::vector<std::uint8_t> body) {
+  auto* owned = new std::vector<std::uint8_t>(std::move(body));
+  GBytes* bytes = g_bytes_new_with_free_func(
+      owned->data(), owned->size(),
+      [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, owned);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_bytes_unref(bytes);
+  return stream;
+}
+
+void finish_not_found(WebKitURISchemeRequest* request) {
+  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "asset not found");
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+}
+
+void finish_with(WebKitURISchemeRequest* request, std::vector<std::uint8_t> body,
+                 const std::string& mime, const std::string* policy) {
+  const auto size = static_cast<gint64>(body.size());
+  GInputStream* stream = stream_of(std::move(body));
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
+  webkit_uri_scheme_response_set_status(response, 200, nullptr);
+  webkit_uri_scheme_response_set_content_type(response, mime.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", mime.c_str());
+  if (policy != nullptr)
+    soup_message_headers_append(headers, "Content-Security-Policy", policy->c_str());
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+}
+
+struct PendingReply {
+  WebKitScriptMessageReply* reply;
+  CommandResult result;
+};
+
+gboolean deliver_reply(gpointer data) {
+  auto* pending = static_cast<PendingReply*>(data);
+  if (pending->result.is_ok()) {
+    // The reply travels as JSON text parsed on the page side: never evaluated as script.
+    const std::string text =
+        pending->result.value().dump(-1, ' ', false, Json::error_handler_t::replace);
+    JSCContext* js = jsc_context_new();
+    JSCValue* value = jsc_value_new_from_json(js, text.c_str());
+    webkit_script_message_reply_return_value(pending->reply, value);
+    g_object_unref(value);
+    g_object_unref(js);
+  } else {
+    webkit_script_message_reply_return_error_message(pending->reply,
+                                                     pending->result.error_message().c_str());
+  }
+  webkit_script_message_reply_unref(pending->reply);
+  delete pending;
+  return G_SOURCE_REMOVE;
+}
+
+class GtkHost final : public framework::WebViewHost {
+ public:
+  explicit GtkHost(HostOptions options) : options_(options), key_(random_key()) {}
+
+  std::optional<std::string> run(App& app) override {
+    if (!gtk_init_check(nullptr, nullptr))
+      return std::string("cannot open a display (is DISPLAY set? run it under Xvfb)");
+    app_ = &app;
+    const auto& context = app.context();
+    const framework::WindowConfig* config = context.window("main");
+    if (config == nullptr) return std::string("the configuration has no window \"main\"");
+
+    const auto data_dir = framework::app_local_data_dir(context.identifier);
+    const auto cache_dir = framework::app_cache_dir(context.identifier);
+    asset_scope_ = framework::make_asset_scope(context.asset_protocol_scope, cache_dir, data_dir);
+
+    WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
+        "base-data-directory", (data_dir / "webview").c_str(), "base-cache-directory",
+        (cache_dir / "webview").c_str(), nullptr);
+    web_context_ = webkit_web_context_new_with_website_data_manager(data_manager);
+    g_object_unref(data_manager);
+
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
+    webkit_web_context_register_uri_scheme(web_context_, kAppScheme, &GtkHost::on_app_request, this,
+                                           nullptr);
+    webkit_security_manager_register_uri_scheme_as_secure(security, kAppScheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAppScheme);
+    if (context.asset_protocol_enabled) {
+      webkit_web_context_register_uri_scheme(web_context_, kAssetScheme, &GtkHost::on_asset_request,
+                                             this, nullptr);
+      webkit_security_manager_register_uri_scheme_as_secure(security, kAssetScheme);
+      webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAssetScheme);
+    }
+    if (options_.automation) {
+      webkit_web_context_set_automation_allowed(web_context_, TRUE);
+      g_signal_connect(web_context_, "automation-started",
+                       G_CALLBACK(&GtkHost::on_automation_started), this);
+    }
+
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, kInvokeHandler,
+                                                                           nullptr);
+    g_signal_connect(content, "script-message-with-reply-received::velvaneInvoke",
+                     G_CALLBACK(&GtkHost::on_invoke), this);
+    const std::string script = bridge_script(kInvokeHandler, key_, config->label);
+    WebKitUserScript* user_script =
+        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, user_script);
+    webkit_user_script_unref(user_script);
+
+    web_view_ = WEBKIT_WEB_VIEW(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager", content,
+        "is-controlled-by-automation", options_.automation ? TRUE : FALSE, nullptr));
+    g_object_unref(content);
+    WebKitSettings* settings = webkit_web_view_get_settings(web_view_);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    g_signal_connect(web_view_, "close", G_CALLBACK(&GtkHost::on_web_view_close), this);
+
+    window_ = create_window(*config);
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
+    g_signal_connect(window_, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+
+    webkit_web_view_load_uri(web_view_, start_uri(context, *config).c_str());
+    if (config->visible) {
+      gtk_widget_show_all(window_);
+      if (config->focus) gtk_window_present(GTK_WINDOW(window_));
+      gtk_widget_grab_focus(GTK_WIDGET(web_view_));
+    }
+    gtk_main();
+    g_object_unref(web_context_);
+    return std::nullopt;
+  }
+
+ private:
+  static std::string start_uri(const framework::Context& context,
+                               const framework::WindowConfig& config) {
+    if (context.use_dev_url && !context.dev_url.empty()) return context.dev_url;
+    // "index.html" is served for the root path; loading the root keeps the client's
+    // router on "/" rather than on "/index.html".
+    std::string path = config.url == "index.html" ? "" : config.url;
+    return App::app_origin() + "/" + path;
+  }
+
+  GtkWidget* create_window(const framework::WindowConfig& config) {
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWindow* w = GTK_WINDOW(window);
+    gtk_window_set_title(w, config.title.c_str());
+    gtk_window_set_default_size(w, static_cast<int>(config.width), static_cast<int>(config.height));
+    if (config.min_width > 0 || config.min_height > 0) {
+      GdkGeometry hints{};
+      hints.min_width = static_cast<int>(config.min_width);
+      hints.min_height = static_cast<int>(config.min_height);
+      gtk_window_set_geometry_hints(w, nullptr, &hints, GDK_HINT_MIN_SIZE);
+    }
+    gtk_window_set_position(w, config.center ? GTK_WIN_POS_CENTER : GTK_WIN_POS_NONE);
+    gtk_window_set_decorated(w, config.decorations);
+    gtk_window_set_resizable(w, config.resizable);
+    gtk_window_set_deletable(w, config.closable);
+    gtk_window_set_keep_above(w, config.always_on_top);
+    gtk_window_set_keep_below(w, config.always_on_bottom);
+    gtk_window_set_skip_taskbar_hint(w, config.skip_taskbar);
+    gtk_window_set_accept_focus(w, TRUE);
+    gtk_window_set_focus_on_map(w, config.focus);
+    if (config.maximized) gtk_window_maximize(w);
+    if (config.fullscreen) gtk_window_fullscreen(w);
+    // A system backdrop material and window transparency do not exist here: the window
+    // paints opaque and the page keeps its own backgrounds.
+    set_icon(w);
+    return window;
+  }
+
+  void set_icon(GtkWindow* window) {
+    const auto* entry = app_->context().assets->find("/logo.svg");
+    if (entry == nullptr) return;
+    const auto svg = framework::decompress_asset(*entry);
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    gdk_pixbuf_loader_set_size(loader, 256, 256);
+    if (gdk_pixbuf_loader_write(loader, svg.data(), svg.size(), nullptr) &&
+        gdk_pixbuf_loader_close(loader, nullptr)) {
+      if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader))
+        gtk_window_set_icon(window, pixbuf);
+    } else {
+      gdk_pixbuf_loader_close(loader, nullptr);
+    }
+    g_object_unref(loader);
+  }
+
+  static void on_app_request(WebKitURISchemeRequest* request, gpointer data) {
+    auto* self = static_cast<GtkHost*>(data);
+    const auto& context = self->app_->context();
+    if (origin_of(webkit_uri_scheme_request_get_uri(request)) != App::app_origin()) {
+      finish_not_found(request);
+      return;
+    }
+    auto served =
+        framework::serve_asset(*context.assets, webkit_uri_scheme_request_get_path(request),
+                               context.content_security_policy);
+    if (served.status != 200) {
+      finish_not_found(request);
+      return;
+    }
+    const std::string* policy =
+        served.content_security_policy ? &*served.content_security_policy : nullptr;
+    finish_with(request, std::move(served.body), served.mime_type, policy);
+  }
+
+  static void on_asset_request(WebKitURISchemeRequest* request, gpointer data) {
+    auto* self = static_cast<GtkHost*>(data);
+    auto file = framework::resolve_scoped_asset(webkit_uri_scheme_request_get_path(request),
+                                                self->asset_scope_);
+    if (!file) {
+      GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED,
+                                          "asset outside the allowed scope");
+      webkit_uri_scheme_request_finish_error(request, error);
+      g_error_free(error);
+      return;
+    }
+    std::ifstream in(*file, std::ios::binary);
+    std::vector<std::uint8_t> body((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+      finish_not_found(request);
+      return;
+    }
+    std::string mime(framework::mime_type_for(file->string(), body));
+    finish_with(request, std::move(body), mime, nullptr);
+  }
+
+  static gboolean on_invoke(WebKitUserContentManager*, JSCValue* message,
+                            WebKitScriptMessageReply* reply, gpointer data) {
+    auto* self = static_cast<GtkHost*>(data);
+    if (!jsc_value_is_string(message)) {
+      webkit_script_message_reply_return_error_message(reply, "invalid invoke message");
+      return TRUE;
+    }
+    char* raw = jsc_value_to_string(message);
+    std::string text(raw);
+    g_free(raw);
+
+    framework::InvokeRequest request;
+    std::string error;
+    if (!framework::parse_invoke_message(text, request, error)) {
+      webkit_script_message_reply_return_error_message(reply, error.c_str());
+      return TRUE;
+    }
+    Json parsed = Json::parse(text, nullptr, false);
+    auto key = parsed.find("key");
+    if (key == parsed.end() || !key->is_string() || key->get<std::string>() != self->key_) {
+      webkit_script_message_reply_return_error_message(reply, "invoke refused: unknown sender");
+      return TRUE;
+    }
+    request.window_label = "main";
+    request.origin = origin_of(webkit_web_view_get_uri(self->web_view_));
+
+    webkit_script_message_reply_ref(reply);
+    self->app_->dispatcher().dispatch(std::move(request), [reply](CommandResult result) {
+      // Replies must reach WebKit on the main thread; from there this runs at once.
+      g_main_context_invoke(nullptr, deliver_reply, new PendingReply{reply, std::move(result)});
+    });
+    return TRUE;
+  }
+
+  static gboolean on_web_view_close(WebKitWebView*, gpointer data) {
+    auto* self = static_cast<GtkHost*>(data);
+    if (self->window_ != nullptr) gtk_widget_destroy(self->window_);
+    return TRUE;
+  }
+
+  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                                    gpointer data) {
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, "Quorvel");
+    webkit_application_info_set_version(info, 0, 1, 0);
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(&GtkHost::on_create_web_view), data);
+  }
+
+  static WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer data) {
+    // The one window is the only browsing context a session can drive.
+    return static_cast<GtkHost*>(data)->web_view_;
+  }
+
+  HostOptions options_;
+  std::string key_;
+  App* app_ = nullptr;
+  framework::AssetScope asset_scope_;
+  WebKitWebContext* web_context_ = nullptr;
+  WebKitWebView* web_view_ = nullptr;
+  GtkWidget* window_ = nullptr;
+};
+
+}  // namespace
+
+bool launched_by_webdriver(int argc, char** argv) {
+  const char* inspector = std::getenv("WEBKIT_INSPECTOR_SERVER");
+  if (inspector == nullptr || *inspector == '\0') return false;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--automation") == 0) return true;
+  return false;
+}
+
+std::unique_ptr<framework::WebViewHost> make_gtk_host(HostOptions options) {
+  return std::make_unique<GtkHost>(options);
+}
+
+}  // namespace quorvel::platform::linux_gtk
