@@ -1,0 +1,143 @@
+import { expect, test } from "@playwright/test";
+import { createHash } from "node:crypto";
+import { copyFileSync, existsSync, mkdirSync, readFileSync, symlinkSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+
+import { paths, requireBuilt } from "./paths";
+import { ShellSession } from "./webdriver";
+
+// The article image cache inside the running shell. Downloads from loopback are refused by
+// the shell, so the cache folder is filled on disk the way an earlier session would have.
+
+test.describe.configure({ mode: "serial" });
+
+const IMAGE_URL = "https://images.example.com/kittens.jpg";
+const GONE_URL = "https://images.example.com/deleted.png";
+
+interface Outcome<T> {
+  ok: boolean;
+  value?: T;
+  error?: string;
+}
+
+interface CacheResult {
+  cached: Record<string, string>;
+  skipped?: { imageUrl: string; reason: string }[];
+}
+
+const sha256 = (text: string) => createHash("sha256").update(text, "utf8").digest("hex");
+const assetUrl = (path: string) => `asset://localhost/${encodeURIComponent(path)}`;
+
+test.describe("article image cache", () => {
+  let shell: ShellSession;
+  let folder: string;
+  let imagePath: string;
+  let outsidePath: string;
+
+  async function invoke<T>(command: string, args: unknown): Promise<T> {
+    const outcome = await shell.executeAsync<Outcome<T>>(
+      `const done = arguments[arguments.length - 1];
+       window.__VELVANE_INTERNALS__.invoke(arguments[0], arguments[1]).then(
+         (value) => done({ ok: true, value }),
+         (error) => done({ ok: false, error: String(error) }));`,
+      command,
+      args,
+    );
+    if (!outcome.ok) throw new Error(`${command} failed: ${outcome.error}`);
+    return outcome.value as T;
+  }
+
+  /** Shows `src` in an <img> and reports whether it loaded and how wide it is. */
+  function showImage(src: string): Promise<{ loaded: boolean; width: number }> {
+    return shell.executeAsync(
+      `const done = arguments[arguments.length - 1];
+       const img = document.createElement("img");
+       img.onload = () => done({ loaded: true, width: img.naturalWidth });
+       img.onerror = () => done({ loaded: false, width: 0 });
+       img.src = arguments[0];
+       document.body.appendChild(img);`,
+      src,
+    );
+  }
+
+  test.beforeAll(async () => {
+    requireBuilt(paths.shellBinary);
+    shell = await ShellSession.start(paths.shellBinary);
+    await shell.waitFor(`document.readyState === 'complete' && window.__VELVANE_INTERNALS__`);
+
+    const appCache = join(shell.dataHome, "cache", "app.quorvel.desktop");
+    folder = join(appCache, "article-images");
+    mkdirSync(folder, { recursive: true });
+    const kittens = join(paths.desktopDist, "default_kittens.jpg");
+    const fileName = `${sha256(IMAGE_URL)}.jpg`;
+    imagePath = join(folder, fileName);
+    copyFileSync(kittens, imagePath);
+    // The same picture outside the folder, and a link inside the folder that leads to it.
+    outsidePath = join(appCache, "outside.jpg");
+    copyFileSync(kittens, outsidePath);
+    symlinkSync(outsidePath, join(folder, "escape.jpg"));
+    const size = readFileSync(imagePath).length;
+    const entry = (name: string) => ({
+      fileName: name,
+      contentType: "image/jpeg",
+      size,
+      createdAt: 1,
+      lastAccessedAt: 1,
+    });
+    const manifest = {
+      images: { [IMAGE_URL]: entry(fileName), [GONE_URL]: entry(`${sha256(GONE_URL)}.png`) },
+    };
+    writeFileSync(join(folder, "manifest.json"), JSON.stringify(manifest, null, 2));
+  });
+
+  test.afterAll(async () => {
+    await shell?.quit();
+  });
+
+  test("a lookup reports the cached file and forgets the one deleted by hand", async () => {
+    const result = await invoke<CacheResult>("get_cached_article_images", {
+      request: { imageUrls: [` ${IMAGE_URL} `, GONE_URL, "https://images.example.com/new.png"] },
+    });
+    expect(result).toEqual({ cached: { [IMAGE_URL]: imagePath } });
+
+    const manifest = JSON.parse(readFileSync(join(folder, "manifest.json"), "utf8")) as {
+      images: Record<string, { lastAccessedAt: number }>;
+    };
+    expect(Object.keys(manifest.images)).toEqual([IMAGE_URL]);
+    expect(manifest.images[IMAGE_URL]?.lastAccessedAt).toBeGreaterThan(1);
+  });
+
+  test("the returned path is shown through the asset protocol", async () => {
+    const shown = await showImage(assetUrl(imagePath));
+    expect(shown.loaded).toBe(true);
+    expect(shown.width).toBeGreaterThan(0);
+  });
+
+  test("files outside the cache folder are refused", async () => {
+    expect(existsSync(outsidePath)).toBe(true);
+    const tries = [
+      outsidePath,
+      `${folder}/../outside.jpg`, // encoded, so the URL parser does not remove the ".."
+      join(folder, "escape.jpg"), // a link leading out of the folder
+      join(folder, "missing.jpg"),
+    ];
+    for (const path of tries) {
+      expect(await showImage(assetUrl(path)), path).toEqual({ loaded: false, width: 0 });
+    }
+  });
+
+  test("downloads from loopback are refused as blocked hosts", async () => {
+    const urls = [
+      "http://127.0.0.1:19010/app/api/health",
+      "http://localhost:19010/logo.png",
+      "http://[::1]:19010/logo.png",
+    ];
+    const result = await invoke<CacheResult>("cache_article_images", {
+      request: { imageUrls: urls },
+    });
+    expect(result).toEqual({
+      cached: {},
+      skipped: urls.map((imageUrl) => ({ imageUrl, reason: "blocked_host" })),
+    });
+  });
+});

@@ -1,0 +1,62 @@
+#include "article_images/address_policy.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+
+namespace quorvel::article_images {
+namespace {
+
+bool is_blocked_v4(std::uint8_t a, std::uint8_t b) {
+  if (a == 0 || a == 10 || a == 127) return true;
+  if (a == 100 && (b & 0xC0) == 64) return true;  // 100.64.0.0/10, shared address space
+  if (a == 169 && b == 254) return true;
+  if (a == 172 && (b & 0xF0) == 16) return true;  // 172.16.0.0/12
+  if (a == 192 && b == 168) return true;
+  return a >= 224;  // multicast, reserved and broadcast
+}
+
+bool all_zero(const std::array<std::uint8_t, 16>& bytes, std::size_t count) {
+  return std::all_of(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count),
+                     [](std::uint8_t byte) { return byte == 0; });
+}
+
+}  // namespace
+
+IpAddress IpAddress::v4(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d) {
+  IpAddress address;
+  address.bytes[0] = a;
+  address.bytes[1] = b;
+  address.bytes[2] = c;
+  address.bytes[3] = d;
+  return address;
+}
+
+std::optional<IpAddress> IpAddress::parse(std::string_view text) {
+  std::string copy(text);
+  IpAddress address;
+  if (inet_pton(AF_INET, copy.c_str(), address.bytes.data()) == 1) return address;
+  address.family = Family::kV6;
+  if (inet_pton(AF_INET6, copy.c_str(), address.bytes.data()) == 1) return address;
+  return std::nullopt;
+}
+
+std::string IpAddress::to_string() const {
+  char text[INET6_ADDRSTRLEN] = {};
+  inet_ntop(family == Family::kV4 ? AF_INET : AF_INET6, bytes.data(), text, sizeof text);
+  return text;
+}
+
+bool is_blocked_address(const IpAddress& address) {
+  const auto& b = address.bytes;
+  if (address.family == IpAddress::Family::kV4) return is_blocked_v4(b[0], b[1]);
+  // ::/96 is the IPv4-compatible form; :: and ::1 embed 0.0.0.0/8 and are blocked with it.
+  if (all_zero(b, 12)) return is_blocked_v4(b[12], b[13]);
+  // ::ffff:0:0/96, IPv4-mapped.
+  if (all_zero(b, 10) && b[10] == 0xFF && b[11] == 0xFF) return is_blocked_v4(b[12], b[13]);
+  if ((b[0] & 0xFE) == 0xFC) return true;                  // fc00::/7, unique local
+  if (b[0] == 0xFE && (b[1] & 0xC0) == 0x80) return true;  // fe80::/10, link-local
+  return b[0] == 0xFF;                                     // ff00::/8, multicast
+}
+
+}  // namespace quorvel::article_images
