@@ -56,7 +56,6 @@ add_library(quorvel_desktop_lib STATIC
   src/lib/commands.cpp
   src/lib/context_thread.cpp
   src/lib/run.cpp
-  src/http_bridge/http_plugin.cpp
   src/platform/linux/bridge_script.cpp
   src/platform/linux/gtk_host.cpp
   "${QUORVEL_GENERATED_DIR}/generated_context.cpp")

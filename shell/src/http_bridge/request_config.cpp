@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "http_bridge/latin1.h"
+
 namespace quorvel::http_bridge {
 namespace {
 
@@ -42,12 +44,12 @@ HeaderList read_headers(const Json& config) {
     if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
       invalid("headers must be a list of [name, value] pairs");
     auto name = pair[0].get<std::string>();
-    auto value = pair[1].get<std::string>();
+    // Values are byte strings, as in the web's Headers; a line break would start another header.
+    auto value = utf8_to_latin1(pair[1].get<std::string>());
     if (!is_token(name)) invalid("bad header name");
-    // A line break in a value would start another header.
-    if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+    if (!value || value->find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
       invalid("bad value for header " + name);
-    headers.emplace_back(std::move(name), std::move(value));
+    headers.emplace_back(std::move(name), std::move(*value));
   }
   return headers;
 }
