@@ -7,7 +7,7 @@ import { join } from 'node:path';
 // A minimal W3C WebDriver client for the shell, spoken to Debian's WebKitWebDriver, which
 // launches the shell with automation enabled.
 
-const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecc';
+const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
 
 export interface Rect {
   x: number;

@@ -86,6 +86,7 @@ void finish_with(WebKitURISchemeRequest* request, std::vector<std::uint8_t> body
 
 struct PendingReply {
   WebKitScriptMessageReply* reply;
+  JSCContext* js;  // the context the message arrived in; replies are built there
   CommandResult result;
 };
 
@@ -95,16 +96,15 @@ gboolean deliver_reply(gpointer data) {
     // The reply travels as JSON text parsed on the page side: never evaluated as script.
     const std::string text =
         pending->result.value().dump(-1, ' ', false, Json::error_handler_t::replace);
-    JSCContext* js = jsc_context_new();
-    JSCValue* value = jsc_value_new_from_json(js, text.c_str());
+    JSCValue* value = jsc_value_new_from_json(pending->js, text.c_str());
     webkit_script_message_reply_return_value(pending->reply, value);
     g_object_unref(value);
-    g_object_unref(js);
   } else {
     webkit_script_message_reply_return_error_message(pending->reply,
                                                      pending->result.error_message().c_str());
   }
   webkit_script_message_reply_unref(pending->reply);
+  g_object_unref(pending->js);
   delete pending;
   return G_SOURCE_REMOVE;
 }
@@ -306,9 +306,10 @@ class GtkHost final : public framework::WebViewHost {
     request.origin = origin_of(webkit_web_view_get_uri(self->web_view_));
 
     webkit_script_message_reply_ref(reply);
-    self->app_->dispatcher().dispatch(std::move(request), [reply](CommandResult result) {
+    auto* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));
+    self->app_->dispatcher().dispatch(std::move(request), [reply, js](CommandResult result) {
       // Replies must reach WebKit on the main thread; from there this runs at once.
-      g_main_context_invoke(nullptr, deliver_reply, new PendingReply{reply, std::move(result)});
+      g_main_context_invoke(nullptr, deliver_reply, new PendingReply{reply, js, std::move(result)});
     });
     return TRUE;
   }
