@@ -35,6 +35,7 @@ export default tseslint.config(
       "client/*.ts",
       "client/scripts/**",
       "client/src/**/*.test.ts",
+      "client/test/**",
       "service/**/*.ts",
       "e2e/**/*.ts",
     ],

@@ -36,6 +36,7 @@ export default defineConfig(({ mode }) => {
     test: {
       environment: "node",
       include: ["src/**/*.test.{ts,tsx}"],
+      globalSetup: ["./test/service.global-setup.ts"],
     },
   };
 });

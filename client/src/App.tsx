@@ -1,9 +1,12 @@
-import { lazy, useEffect } from "react";
+import { lazy, Suspense, useEffect } from "react";
+import { Route, Routes } from "react-router";
 import { APP_NAME } from "./lib/build-constants";
 import { IS_DESKTOP_SHELL } from "./lib/runtime";
 
 const StartPage = lazy(() => import("./pages/StartPage"));
+const LoginPage = lazy(() => import("./pages/LoginPage"));
 
+/** The application root: rendered once inside the router. */
 export function App() {
   useEffect(() => {
     document.title = APP_NAME;
@@ -16,5 +19,12 @@ export function App() {
     return () => document.body.removeAttribute("data-velvane-desktop-shell");
   }, []);
 
-  return <StartPage />;
+  return (
+    <Suspense fallback={null}>
+      <Routes>
+        <Route path="/login" element={<LoginPage />} />
+        <Route path="*" element={<StartPage />} />
+      </Routes>
+    </Suspense>
+  );
 }

@@ -1,14 +1,25 @@
-import { StrictMode, Suspense } from "react";
+// Start-up, in order: the origins and the desktop flag (computed as their modules load), the
+// language facility, the offline rule of the runtime, the query cache, then the mounted tree.
+
+import { QueryClientProvider } from "@tanstack/react-query";
+import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { BrowserRouter } from "react-router";
+import { Toaster } from "sonner";
 import { App } from "./App";
 import { BASE_PATH } from "./lib/build-constants";
 import { initI18n } from "./lib/i18n";
+import "./lib/origins";
+import { createQueryClient } from "./lib/query-client";
 import { IS_DESKTOP_SHELL } from "./lib/runtime";
 import { applyServiceWorkerPolicy } from "./lib/service-worker";
 import "./styles.css";
 
 void initI18n(BASE_PATH);
 
+// Inside the shell: remove the workers and caches of an earlier web visit; on the web: register
+// the worker. Inside the shell the desktop-appearance sync starts after this, chained on the
+// returned promise.
 void applyServiceWorkerPolicy(
   IS_DESKTOP_SHELL,
   BASE_PATH,
@@ -16,13 +27,18 @@ void applyServiceWorkerPolicy(
   () => window.location.reload(),
 );
 
+const queryClient = createQueryClient();
+
 const container = document.getElementById("root");
 if (!container) throw new Error('The page has no element with id "root"');
 
 createRoot(container).render(
   <StrictMode>
-    <Suspense fallback={null}>
-      <App />
-    </Suspense>
+    <QueryClientProvider client={queryClient}>
+      <BrowserRouter basename={BASE_PATH.replace(/\/+$/, "") || "/"}>
+        <App />
+      </BrowserRouter>
+      <Toaster theme="system" />
+    </QueryClientProvider>
   </StrictMode>,
 );

@@ -1,9 +1,11 @@
+import fastifyCookie from "@fastify/cookie";
 import Fastify, { type FastifyInstance, type FastifyServerOptions } from "fastify";
 import { apiRoutes } from "./api.js";
 import { DEFAULT_BODY_LIMIT } from "./config.js";
 import { openDatabase, type Migration, type SqliteDatabase } from "./db.js";
 import { installErrorHandler } from "./errors.js";
 import { MIGRATIONS } from "./migrations.js";
+import { installValidators } from "./validation.js";
 import { API_PREFIX, registerWebClient } from "./web-client.js";
 
 declare module "fastify" {
@@ -33,6 +35,9 @@ export async function buildServer(options: BuildServerOptions): Promise<FastifyI
   });
 
   installErrorHandler(app);
+  installValidators(app);
+  await app.register(fastifyCookie);
+  app.decorateRequest("signedIn", null);
   await registerWebClient(app, options.webDist);
   await app.register(apiRoutes, { prefix: API_PREFIX });
   return app;

@@ -5,7 +5,7 @@ import fastifyStatic from "@fastify/static";
 import type { FastifyInstance, FastifyReply, FastifyRequest } from "fastify";
 import { existsSync } from "node:fs";
 import { join } from "node:path";
-import { detail, NOT_FOUND_DETAIL } from "./errors.js";
+import { errorBody } from "./errors.js";
 
 export const WEB_PREFIX = "/app/";
 export const API_PREFIX = "/app/api";
@@ -41,10 +41,10 @@ export async function registerWebClient(app: FastifyInstance, webDist: string): 
   app.setNotFoundHandler((request: FastifyRequest, reply: FastifyReply) => {
     if (isClientRoute(request)) {
       if (!existsSync(join(webDist, "index.html"))) {
-        return reply.code(503).send(detail("The web client has not been built"));
+        return reply.code(503).send(errorBody(request, "webClientMissing"));
       }
       return reply.sendFile("index.html");
     }
-    return reply.code(404).send(detail(NOT_FOUND_DETAIL));
+    return reply.code(404).send(errorBody(request, "notFound"));
   });
 }

@@ -20,3 +20,23 @@ export function makeWorkspace() {
     cleanup: () => rmSync(root, { recursive: true, force: true }),
   };
 }
+
+export const API = "/app/api";
+
+/** A desktop request's headers: the token and the shell's marker. */
+export function desktopHeaders(token: string): Record<string, string> {
+  return { authorization: `Bearer ${token}`, "x-quorvel-desktop": "velvane" };
+}
+
+/** Checks the contract's error shape and returns the message and code. */
+export function errorDetail(body: unknown): { message: string; code?: string } {
+  const detail = (body as { detail?: unknown }).detail;
+  if (typeof detail === "string") return { message: detail };
+  if (detail !== null && typeof detail === "object") {
+    const { message, code } = detail as { message?: unknown; code?: unknown };
+    if (typeof message === "string" && (code === undefined || typeof code === "string")) {
+      return code === undefined ? { message } : { message, code };
+    }
+  }
+  throw new Error(`Not an error body of the contract: ${JSON.stringify(body)}`);
+}

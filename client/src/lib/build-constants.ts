@@ -12,6 +12,9 @@ export const CONFIGURED_API_URL: string = import.meta.env.QUORVEL_API_URL;
 /** The public web client's URL, used for links that people open outside the shell. */
 export const PUBLIC_URL: string = import.meta.env.QUORVEL_PUBLIC_URL;
 
+/** Where public links point when the build's public URL is unusable inside the shell. */
+export const BUILT_IN_PUBLIC_URL = "https://quorvel.app/app";
+
 export const APP_NAME = "Quorvel";
 
 /** Prefixes a root-relative path ("/themes/x.css") with the base path. */

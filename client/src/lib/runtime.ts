@@ -7,6 +7,8 @@ export type RuntimeKind = "web" | "velvane";
 
 export interface PageLocation {
   hostname: string;
+  /** Host with port, as shown in diagnostics; the host name when absent. */
+  host?: string;
   protocol: string;
   origin: string;
 }
@@ -28,6 +30,19 @@ export function isPlatformValueSet(value: string): boolean {
   const trimmed = value.trim();
   if (trimmed === "") return false;
   return !(trimmed.startsWith("%") && trimmed.endsWith("%"));
+}
+
+/** Hosts that name this machine: a service there is only reachable from this machine. */
+export function isLoopbackHost(host: string): boolean {
+  const name = host.toLowerCase();
+  return (
+    name === "localhost" ||
+    name === "127.0.0.1" ||
+    name === "::1" ||
+    name === "[::1]" ||
+    name === SHELL_HOST ||
+    name.endsWith(".localhost")
+  );
 }
 
 export function isShellLocation(location: PageLocation): boolean {
@@ -80,9 +95,8 @@ export function currentRuntimeEnvironment(): RuntimeEnvironment {
   };
 }
 
-const environment = currentRuntimeEnvironment();
-
 /** Computed once when the client loads. */
-export const IS_DESKTOP_SHELL: boolean = isDesktopShell(environment);
-export const RUNTIME_KIND: RuntimeKind = runtimeKind(environment);
-export const DESKTOP_PLATFORM: string | undefined = desktopPlatform(environment);
+export const RUNTIME_ENVIRONMENT: RuntimeEnvironment = currentRuntimeEnvironment();
+export const IS_DESKTOP_SHELL: boolean = isDesktopShell(RUNTIME_ENVIRONMENT);
+export const RUNTIME_KIND: RuntimeKind = runtimeKind(RUNTIME_ENVIRONMENT);
+export const DESKTOP_PLATFORM: string | undefined = desktopPlatform(RUNTIME_ENVIRONMENT);

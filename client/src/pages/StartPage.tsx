@@ -1,4 +1,5 @@
 import { useTranslation } from "react-i18next";
+import { Link } from "react-router";
 import { BASE_PATH, withBasePath } from "../lib/build-constants";
 import { currentLanguage, SUPPORTED_LANGUAGES } from "../lib/i18n";
 import "./StartPage.css";
@@ -48,7 +49,12 @@ export default function StartPage() {
 
         <p className="start-status" role="status">
           <span className="start-status-dot" aria-hidden="true" />
-          {t("auth:welcome.signInSoon")}
+          <span>
+            {t("auth:welcome.ready", "Your workspace is ready. Sign in to continue.")}{" "}
+            <Link to="/login" className="start-sign-in">
+              {t("auth:login.title", "Sign in")}
+            </Link>
+          </span>
         </p>
 
         <footer className="start-footer">

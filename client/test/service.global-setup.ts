@@ -1,0 +1,48 @@
+// Starts the stand-in service on an ephemeral loopback port for the client's tests, which talk
+// to it over real HTTP. A few routes exist only here: an echo of the request headers (inside and
+// outside the API path) and answers the service itself never gives.
+
+import type { FastifyReply, FastifyRequest } from "fastify";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import type { AddressInfo } from "node:net";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import type { TestProject } from "vitest/node";
+import { buildServer } from "../../service/src/server.ts";
+
+declare module "vitest" {
+  export interface ProvidedContext {
+    serviceOrigin: string;
+  }
+}
+
+export default async function setup(project: TestProject) {
+  const root = mkdtempSync(join(tmpdir(), "quorvel-client-test-"));
+  const webDist = join(root, "web");
+  mkdirSync(webDist, { recursive: true });
+  writeFileSync(join(webDist, "index.html"), "<!doctype html><title>Quorvel</title>");
+  writeFileSync(join(webDist, "empty.txt"), "");
+
+  const app = await buildServer({ webDist, dataDir: join(root, "data") });
+  // Answers before the body is read, so any body (also multipart) reaches it.
+  const echo = async (request: FastifyRequest, reply: FastifyReply) =>
+    reply.send({ method: request.method, headers: request.headers });
+  for (const url of ["/app/api/__test/echo", "/__test/echo"]) {
+    app.route({ method: ["GET", "POST"], url, onRequest: echo, handler: echo });
+  }
+  app.get("/app/api/__test/plain-error", (_request, reply) =>
+    reply.code(502).type("text/plain").send("upstream is down"),
+  );
+  app.get("/app/api/__test/nested-detail", (_request, reply) =>
+    reply.code(409).send({ detail: { detail: "Already there" } }),
+  );
+
+  await app.listen({ host: "127.0.0.1", port: 0 });
+  const { port } = app.server.address() as AddressInfo;
+  project.provide("serviceOrigin", `http://127.0.0.1:${port}`);
+
+  return async () => {
+    await app.close();
+    rmSync(root, { recursive: true, force: true });
+  };
+}

@@ -1,0 +1,169 @@
+import { expect, test } from "@playwright/test";
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+
+import { paths, requireBuilt } from "./paths";
+import { ShellSession } from "./webdriver";
+
+// Signing in inside the desktop shell: the client talks to the stand-in service through the
+// native HTTP bridge (the page itself may not reach another origin), keeps the desktop token and
+// sends it back with the desktop marker.
+
+test.describe.configure({ mode: "serial" });
+
+const APP = "velvane://localhost";
+const API = "http://127.0.0.1:19010/app/api";
+// The W3C WebDriver element reference.
+const ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf";
+const TOKEN_KEY = "quorvel.desktop_session_id";
+const PASSWORD = "a long enough secret";
+
+interface JarCookie {
+  domain: string;
+  name: string;
+  value: string;
+}
+
+test.describe("session inside the shell", () => {
+  const email = `shell-${Date.now()}@example.test`;
+  let shell: ShellSession;
+  let userId: number;
+
+  async function element(selector: string): Promise<string> {
+    const found = (await shell.command("POST", "/element", {
+      using: "css selector",
+      value: selector,
+    })) as Record<string, string>;
+    const id = found[ELEMENT_KEY];
+    if (!id) throw new Error(`no element ${selector}`);
+    return id;
+  }
+
+  async function type(selector: string, text: string): Promise<void> {
+    const id = await element(selector);
+    await shell.command("POST", `/element/${id}/clear`, {});
+    await shell.command("POST", `/element/${id}/value`, { text });
+  }
+
+  async function click(selector: string): Promise<void> {
+    await shell.command("POST", `/element/${await element(selector)}/click`, {});
+  }
+
+  const bodyText = () => shell.execute<string>("return document.body.innerText");
+  const storedToken = () =>
+    shell.execute<string | null>(`return localStorage.getItem("${TOKEN_KEY}")`);
+
+  /** A picture of the page once it has painted what the DOM already holds. */
+  async function screenshot(name: string): Promise<void> {
+    await shell.executeAsync(`const done = arguments[arguments.length - 1];
+      requestAnimationFrame(() => requestAnimationFrame(() => done()));`);
+    writeFileSync(join(paths.screenshots, name), await shell.screenshot());
+  }
+
+  /** Records the page's own fetches from now on; the bridge's transport cannot be wrapped
+   * (the shell freezes it), so its use shows in the bridge's cookie jar instead. */
+  async function recordPageFetches(): Promise<void> {
+    await shell.execute(`
+      const seen = (window.__quorvelPageFetches = []);
+      const pageFetch = window.fetch;
+      window.fetch = (input, init) => {
+        seen.push(String(input instanceof Request ? input.url : input));
+        return pageFetch.call(window, input, init);
+      };`);
+  }
+
+  /** The session cookies the bridge keeps for the service, read from its jar file. */
+  function jarSessions(): string[] {
+    const file = join(shell.dataHome, "data", "app.quorvel.desktop", ".cookies");
+    if (!existsSync(file)) return [];
+    const jar = JSON.parse(readFileSync(file, "utf8")) as { cookies: JarCookie[] };
+    return jar.cookies
+      .filter((c) => c.name === "quorvel_session" && c.domain.endsWith("127.0.0.1") && c.value)
+      .map((c) => c.value);
+  }
+
+  async function openSignIn(): Promise<void> {
+    await shell.navigate(`${APP}/login`);
+    await shell.waitFor(
+      `document.querySelector("input[name=email]") || document.body.innerText.includes("Signed in as")`,
+      15_000,
+    );
+  }
+
+  test.beforeAll(async () => {
+    requireBuilt(paths.shellBinary);
+    mkdirSync(paths.screenshots, { recursive: true });
+    const response = await fetch(`${API}/auth/register`, {
+      method: "POST",
+      headers: { "content-type": "application/json" },
+      body: JSON.stringify({ email, password: PASSWORD, display_name: "Sam Shell" }),
+    });
+    expect(response.status).toBe(201);
+    userId = ((await response.json()) as { user: { id: number } }).user.id;
+    shell = await ShellSession.start(paths.shellBinary);
+  });
+
+  test.afterAll(async () => {
+    await shell?.quit();
+  });
+
+  test("signs in through the bridge and reads the current user", async () => {
+    await openSignIn();
+    expect(await storedToken()).toBeNull();
+    expect(jarSessions()).toEqual([]);
+    await recordPageFetches();
+
+    await type("input[name=email]", email);
+    await type("input[name=password]", PASSWORD);
+    await click("button[type=submit]");
+    await shell.waitFor(`document.body.innerText.includes("Signed in as Sam Shell")`, 15_000);
+
+    const text = await bodyText();
+    expect(text).toContain(email);
+    // Public links never point at the shell or at a service on this machine.
+    expect(text).toMatch(/https:\/\/quorvel\.app\/app\/u\/[\w-]+/);
+    await screenshot("shell-signed-in.png");
+
+    // The page's own fetch never reached the service: the bridge did, and kept its cookie.
+    const pageFetches = await shell.execute<string[]>("return window.__quorvelPageFetches");
+    expect(pageFetches.filter((url) => url.startsWith("http://127.0.0.1"))).toEqual([]);
+    const token = await storedToken();
+    expect(jarSessions()).toEqual([token]);
+
+    // The stored token is a live session of this user, usable with the desktop marker.
+    expect(token).toMatch(/^[\w-]{43}$/);
+    const me = await fetch(`${API}/auth/me`, {
+      headers: { authorization: `Bearer ${token}`, "x-quorvel-desktop": "velvane" },
+    });
+    expect(((await me.json()) as { user: { id: number } }).user.id).toBe(userId);
+  });
+
+  test("stays signed in across a reload", async () => {
+    await openSignIn();
+    await shell.waitFor(`document.body.innerText.includes("Signed in as Sam Shell")`, 15_000);
+  });
+
+  test("signing out ends the session and forgets the token", async () => {
+    const token = await storedToken();
+    await click("button.form-button");
+    await shell.waitFor(`document.querySelector("input[name=email]")`, 15_000);
+    expect(await shell.execute<string>("return location.href")).toBe(`${APP}/login`);
+    expect(await storedToken()).toBeNull();
+    expect(jarSessions()).toEqual([]);
+    const ended = await fetch(`${API}/auth/me`, {
+      headers: { authorization: `Bearer ${token}`, "x-quorvel-desktop": "velvane" },
+    });
+    expect(ended.status).toBe(401);
+  });
+
+  test("a refused sign-in shows the service's message", async () => {
+    await type("input[name=email]", email);
+    await type("input[name=password]", "not the password");
+    await click("button[type=submit]");
+    await shell.waitFor(`document.querySelector("[role=alert]")`, 15_000);
+    expect(
+      await shell.execute<string>(`return document.querySelector("[role=alert]").textContent`),
+    ).toBe("Incorrect email or password");
+    await screenshot("shell-sign-in-error.png");
+  });
+});

@@ -1,0 +1,58 @@
+// The texts the service sends to people, in each language it speaks.
+
+import type { Locale } from "./locale.js";
+
+const MESSAGES = {
+  notFound: { en: "Not Found", cs: "Nenalezeno" },
+  malformedJson: { en: "Malformed JSON body", cs: "Tělo požadavku není platný JSON" },
+  bodyTooLarge: { en: "Request body is too large", cs: "Tělo požadavku je příliš velké" },
+  unsupportedMediaType: { en: "Unsupported content type", cs: "Nepodporovaný typ obsahu" },
+  badRequest: { en: "Bad request", cs: "Chybný požadavek" },
+  internalError: { en: "Internal Server Error", cs: "Interní chyba serveru" },
+  webClientMissing: {
+    en: "The web client has not been built",
+    cs: "Webový klient nebyl sestaven",
+  },
+  invalidBody: {
+    en: "The request body must be a JSON object",
+    cs: "Tělo požadavku musí být objekt JSON",
+  },
+  invalidField: {
+    en: 'The field "{field}" is missing or invalid',
+    cs: "Pole „{field}“ chybí nebo má neplatnou hodnotu",
+  },
+  unknownField: {
+    en: 'The field "{field}" is not accepted here',
+    cs: "Pole „{field}“ zde není povoleno",
+  },
+  notAuthenticated: { en: "Not signed in", cs: "Nejste přihlášeni" },
+  invalidCredentials: {
+    en: "Incorrect email or password",
+    cs: "Nesprávný e-mail nebo heslo",
+  },
+  invalidEmail: {
+    en: "Enter a valid email address",
+    cs: "Zadejte platnou e-mailovou adresu",
+  },
+  passwordTooShort: {
+    en: "The password must have at least 8 characters",
+    cs: "Heslo musí mít alespoň 8 znaků",
+  },
+  emailTaken: {
+    en: "An account with this email already exists",
+    cs: "Účet s tímto e-mailem už existuje",
+  },
+} satisfies Record<string, Record<Locale, string>>;
+
+export type MessageKey = keyof typeof MESSAGES;
+
+export function translate(
+  key: MessageKey,
+  locale: Locale,
+  params: Record<string, string> = {},
+): string {
+  return MESSAGES[key][locale].replace(
+    /\{(\w+)\}/g,
+    (whole, name: string) => params[name] ?? whole,
+  );
+}

@@ -1,0 +1,123 @@
+// The users table and the user record the client reads (never the password hash).
+
+import { randomBytes } from "node:crypto";
+import type { SqliteDatabase } from "./db.js";
+
+export type Role = "user" | "admin" | "super_admin";
+export type JsonObject = Record<string, unknown>;
+
+interface UserRow {
+  id: number;
+  email: string;
+  password_hash: string;
+  display_name: string | null;
+  role: Role;
+  avatar_kind: string | null;
+  avatar_url: string | null;
+  avatar_style: string | null;
+  avatar_seed: string | null;
+  profile_id: string;
+  preferences: string;
+  metadata: string;
+  created_at: string;
+}
+
+export interface UserRecord {
+  id: number;
+  email: string;
+  display_name: string | null;
+  role: Role;
+  avatar_kind: string | null;
+  avatar_url: string | null;
+  avatar_style: string | null;
+  avatar_seed: string | null;
+  profile_id: string;
+  preferences: JsonObject;
+  metadata: JsonObject;
+  created_at: string;
+}
+
+export interface StoredUser {
+  record: UserRecord;
+  passwordHash: string;
+}
+
+function parseObject(text: string): JsonObject {
+  try {
+    const value: unknown = JSON.parse(text);
+    return value !== null && typeof value === "object" && !Array.isArray(value)
+      ? (value as JsonObject)
+      : {};
+  } catch {
+    return {};
+  }
+}
+
+function toStored(row: UserRow): StoredUser {
+  const { password_hash: passwordHash, preferences, metadata, ...fields } = row;
+  return {
+    passwordHash,
+    record: { ...fields, preferences: parseObject(preferences), metadata: parseObject(metadata) },
+  };
+}
+
+/** Addresses are compared without surrounding blanks and case. */
+export function normalizeEmail(email: string): string {
+  return email.trim().toLowerCase();
+}
+
+export function findUserById(db: SqliteDatabase, id: number): StoredUser | null {
+  const row = db.prepare("SELECT * FROM users WHERE id = ?").get(id) as UserRow | undefined;
+  return row ? toStored(row) : null;
+}
+
+export function findUserByEmail(db: SqliteDatabase, email: string): StoredUser | null {
+  const row = db.prepare("SELECT * FROM users WHERE email = ?").get(normalizeEmail(email)) as
+    UserRow | undefined;
+  return row ? toStored(row) : null;
+}
+
+export class EmailTakenError extends Error {}
+
+export function insertUser(
+  db: SqliteDatabase,
+  fields: { email: string; passwordHash: string; displayName: string | null },
+  now = new Date(),
+): UserRecord {
+  try {
+    const result = db
+      .prepare(
+        `INSERT INTO users (email, password_hash, display_name, profile_id, created_at)
+         VALUES (?, ?, ?, ?, ?)`,
+      )
+      .run(
+        normalizeEmail(fields.email),
+        fields.passwordHash,
+        fields.displayName,
+        randomBytes(9).toString("base64url"),
+        now.toISOString(),
+      );
+    const created = findUserById(db, Number(result.lastInsertRowid));
+    if (!created) throw new Error("The new user could not be read back");
+    return created.record;
+  } catch (error) {
+    if ((error as { code?: string }).code === "SQLITE_CONSTRAINT_UNIQUE") {
+      throw new EmailTakenError();
+    }
+    throw error;
+  }
+}
+
+/** Sets the given preference fields and keeps the others; a null is stored as null. */
+export function patchPreferences(db: SqliteDatabase, id: number, patch: JsonObject): UserRecord {
+  return db.transaction(() => {
+    const current = findUserById(db, id);
+    if (!current) throw new Error("The user disappeared while being updated");
+    const preferences = { ...current.record.preferences, ...patch };
+    db.prepare("UPDATE users SET preferences = ? WHERE id = ?").run(
+      JSON.stringify(preferences),
+      id,
+    );
+    return { ...current.record, preferences };
+  })();
+}

@@ -1,0 +1,26 @@
+// Request validation. Bodies are checked exactly as sent (a number is never taken for a text);
+// query strings and path parameters, which are always text on the wire, are converted.
+
+import { Ajv } from "ajv";
+import type { FastifyInstance } from "fastify";
+
+export function installValidators(app: FastifyInstance): void {
+  const bodies = new Ajv({
+    coerceTypes: false,
+    removeAdditional: false,
+    useDefaults: false,
+    allErrors: false,
+    allowUnionTypes: true,
+    strict: true,
+  });
+  const parameters = new Ajv({
+    coerceTypes: "array",
+    removeAdditional: true,
+    useDefaults: true,
+    allErrors: false,
+    allowUnionTypes: true,
+  });
+  app.setValidatorCompiler(({ schema, httpPart }) =>
+    (httpPart === "body" ? bodies : parameters).compile(schema),
+  );
+}

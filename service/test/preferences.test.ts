@@ -1,0 +1,96 @@
+import type { FastifyInstance } from "fastify";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { buildServer } from "../src/server.js";
+import { API, desktopHeaders, makeWorkspace } from "./helpers.js";
+
+const workspace = makeWorkspace();
+let app: FastifyInstance;
+let ann: Record<string, string>;
+let ben: Record<string, string>;
+
+async function signUp(email: string): Promise<Record<string, string>> {
+  const response = await app.inject({
+    method: "POST",
+    url: `${API}/auth/register`,
+    headers: { "x-quorvel-desktop": "velvane" },
+    payload: { email, password: "long enough" },
+  });
+  return desktopHeaders(response.json().desktop_session_id);
+}
+
+beforeAll(async () => {
+  app = await buildServer({ webDist: workspace.webDist, dataDir: workspace.dataDir });
+  ann = await signUp("ann@example.test");
+  // Ben signs in by cookie, as the web client does.
+  const ben0 = await app.inject({
+    method: "POST",
+    url: `${API}/auth/register`,
+    payload: { email: "ben@example.test", password: "long enough" },
+  });
+  ben = { cookie: `quorvel_session=${ben0.cookies[0]?.value}` };
+});
+
+afterAll(async () => {
+  await app.close();
+  workspace.cleanup();
+});
+
+const read = async (headers: Record<string, string>) =>
+  (await app.inject({ method: "GET", url: `${API}/users/me/preferences`, headers })).json();
+
+const patch = (headers: Record<string, string>, payload: object) =>
+  app.inject({ method: "PATCH", url: `${API}/users/me/preferences`, headers, payload });
+
+describe("preferences", () => {
+  it("start empty, take only the fields sent and answer the updated user", async () => {
+    expect(await read(ann)).toEqual({ preferences: {} });
+
+    const first = await patch(ann, { week_start_day: "sunday", items_per_later: 5 });
+    expect(first.statusCode).toBe(200);
+    expect(first.json().user).toMatchObject({
+      email: "ann@example.test",
+      preferences: { week_start_day: "sunday", items_per_later: 5 },
+    });
+
+    const second = await patch(ann, {
+      latitude: 50.08,
+      longitude: null,
+      privacy_searchable_in_communities: false,
+      email_morning_hour: 7,
+    });
+    const expected = {
+      week_start_day: "sunday",
+      items_per_later: 5,
+      latitude: 50.08,
+      longitude: null,
+      privacy_searchable_in_communities: false,
+      email_morning_hour: 7,
+    };
+    expect(second.json()).toEqual({ user: expect.any(Object), preferences: expected });
+    expect(await read(ann)).toEqual({ preferences: expected });
+    const me = await app.inject({ method: "GET", url: `${API}/auth/me`, headers: ann });
+    expect(me.json().user.preferences).toEqual(expected);
+  });
+
+  it("belong to whoever asks: one user never reads or changes another's", async () => {
+    await patch(ann, { enable_planning: true });
+    await patch(ben, { enable_planning: false, communities_label: "teams" });
+
+    expect((await read(ben)).preferences).toEqual({
+      enable_planning: false,
+      communities_label: "teams",
+    });
+    expect((await read(ann)).preferences).toMatchObject({ enable_planning: true });
+    expect((await read(ann)).preferences).not.toHaveProperty("communities_label");
+
+    const benMe = await app.inject({ method: "GET", url: `${API}/auth/me`, headers: ben });
+    expect(benMe.json().user.email).toBe("ben@example.test");
+  });
+
+  it("refuses a change that is not valid as a whole, changing nothing", async () => {
+    const before = await read(ann);
+    const response = await patch(ann, { week_start_day: "monday", items_per_page: 51 });
+    expect(response.statusCode).toBe(422);
+    expect(await read(ann)).toEqual(before);
+  });
+});
