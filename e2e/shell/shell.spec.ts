@@ -36,7 +36,7 @@ test.describe('the desktop shell', () => {
     requireBuilt(paths.shellBinary, paths.x11Probe);
     mkdirSync(paths.screenshots, { recursive: true });
     shell = await ShellSession.start(paths.shellBinary);
-    await shell.waitFor(`document.readyState === 'complete' && document.querySelector('#root *')`);
+    await shell.waitFor(`document.readyState === 'complete' && document.body.innerText.includes('Quorvel')`);
   });
 
   test.afterAll(async () => {
@@ -71,10 +71,16 @@ test.describe('the desktop shell', () => {
   });
 
   test('a reload on a client route still shows the client', async () => {
+    // The shell answers any unknown path with the single page; the client's router takes over.
+    const served = await shell.executeAsync<{ type: string; same: boolean }>(`
+      const done = arguments[arguments.length - 1];
+      Promise.all([fetch('/planning'), fetch('/index.html')]).then(async ([route, page]) =>
+        done({ type: route.headers.get('content-type'), same: (await route.text()) === (await page.text()) }));`);
+    expect(served).toEqual({ type: 'text/html', same: true });
+
     await shell.navigate(`${APP}/planning`);
-    await shell.waitFor(`document.readyState === 'complete' && document.querySelector('#root *')`);
-    expect(await shell.execute<string>('return location.pathname')).toBe('/planning');
-    expect(await shell.execute<string>('return document.body.innerText')).toContain('Quorvel');
+    await shell.waitFor(`document.title === 'Quorvel' && document.body.innerText.trim().length > 0`);
+    expect(await shell.execute<boolean>('return Boolean(window.__BASE_PATH__)')).toBe(true);
     writeFileSync(join(paths.screenshots, 'shell-planning.png'), await shell.screenshot());
     await shell.navigate(`${APP}/`);
   });
@@ -111,6 +117,27 @@ test.describe('the desktop shell', () => {
     expect(result.page).toContain("object-src 'none'");
   });
 
+  test("the page reads the desktop appearance through the shell's command", async () => {
+    const text = await shell.executeAsync<string>(`
+      const done = arguments[arguments.length - 1];
+      window.__VELVANE_INTERNALS__.invoke("get_desktop_appearance", {})
+        .then((v) => done(JSON.stringify(v)), (e) => done("error:" + String(e)));`);
+    const appearance = JSON.parse(text) as Record<string, unknown>;
+    expect(Object.keys(appearance)).toEqual([
+      "accentColor",
+      "accentTextColor",
+      "highlightColor",
+      "highlightTextColor",
+      "useMicaSidebar",
+    ]);
+    // On Linux the accent is the GTK theme's selection colour and there is no translucent sidebar.
+    expect(appearance.accentColor).toMatch(/^#[0-9a-f]{6}$/);
+    expect(appearance.highlightColor).toBe(appearance.accentColor);
+    expect(["#000000", "#ffffff"]).toContain(appearance.accentTextColor);
+    expect(appearance.highlightTextColor).toBe(appearance.accentTextColor);
+    expect(appearance.useMicaSidebar).toBe(false);
+  });
+
   test('an unknown command fails with the framework error and the shell keeps running', async () => {
     const shellPid = shellPidUnder(shell.driverPid);
     const outcome = await shell.executeAsync<string[]>(`
@@ -139,7 +166,7 @@ test('a pre-paint script changed after hashing does not run', async () => {
   requireBuilt(paths.tamperedShellBinary);
   const shell = await ShellSession.start(paths.tamperedShellBinary);
   try {
-    await shell.waitFor(`document.readyState === 'complete' && document.querySelector('#root *')`);
+    await shell.waitFor(`document.readyState === 'complete' && document.body.innerText.includes('Quorvel')`);
     // The page still loads (its module scripts are hashed), but the inline script was refused.
     expect(await shell.execute<boolean>(`return document.getElementById('app-theme-stylesheet') === null`)).toBe(
       true,

@@ -25,9 +25,14 @@ std::string bridge_script(std::string_view handler_name, std::string_view key,
     } catch (e) {
       return Promise.reject("invalid invoke message: " + String(e));
     }
-    return handler.postMessage(message).catch(function (error) {
-      throw error && typeof error.message === "string" ? error.message : String(error);
-    });
+    return handler.postMessage(message).then(
+      function (text) {
+        return JSON.parse(text);
+      },
+      function (error) {
+        throw error && typeof error.message === "string" ? error.message : String(error);
+      }
+    );
   }
   var internals = Object.freeze({
     invoke: invoke,

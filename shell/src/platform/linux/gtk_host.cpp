@@ -93,10 +93,11 @@ struct PendingReply {
 gboolean deliver_reply(gpointer data) {
   auto* pending = static_cast<PendingReply*>(data);
   if (pending->result.is_ok()) {
-    // The reply travels as JSON text parsed on the page side: never evaluated as script.
+    // The reply travels as JSON text that the page parses (never evaluates), which also keeps
+    // the order of object members as the command wrote them.
     const std::string text =
         pending->result.value().dump(-1, ' ', false, Json::error_handler_t::replace);
-    JSCValue* value = jsc_value_new_from_json(pending->js, text.c_str());
+    JSCValue* value = jsc_value_new_string(pending->js, text.c_str());
     webkit_script_message_reply_return_value(pending->reply, value);
     g_object_unref(value);
   } else {
