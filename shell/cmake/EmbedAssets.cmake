@@ -42,7 +42,12 @@ function(quorvel_embed_assets target)
   endif()
 
   # CONFIGURE_DEPENDS re-runs the glob on every build, so added and removed files are noticed.
-  file(GLOB_RECURSE dist_files LIST_DIRECTORIES false CONFIGURE_DEPENDS "${dist}/*")
+  # A folder that another build step produces (DEPENDS) is tracked through that step instead:
+  # its files are replaced on every run, so depending on them by name would go stale.
+  set(dist_files "")
+  if(NOT arg_DEPENDS)
+    file(GLOB_RECURSE dist_files LIST_DIRECTORIES false CONFIGURE_DEPENDS "${dist}/*")
+  endif()
 
   set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}")
   # A removed file leaves no newer dependency behind; this list, rewritten only when it changes,
