@@ -1,0 +1,99 @@
+// Before a push the queued operations are rebased and pruned: each edit is sent with the state the
+// record has after the earlier queued edits as its base, and edits followed by a delete are
+// dropped. Nothing is merged into one operation.
+
+import type { JsonObject, OutboxEntry } from "./types";
+
+const TODO_DEFAULTS: JsonObject = {
+  title: "",
+  is_completed: false,
+  is_dropped: false,
+  is_stale: false,
+  description: null,
+  due_date: null,
+  due_time: null,
+  finish_between_start: null,
+  finish_between_end: null,
+  someday: false,
+  hide_from_agenda: false,
+  privacy: "normal",
+  recurrence: null,
+  hashtags: [],
+  mentions: [],
+  pinned_to_today_date: null,
+  icon: null,
+  theme_id: null,
+  coach_id: null,
+  duration_minutes: null,
+  item_type: "todo",
+  completed_at: null,
+  reader_position: null,
+};
+
+const LOG_ITEM_DEFAULTS: JsonObject = {
+  title: "",
+  description: null,
+  logged_date: null,
+  logged_time: null,
+  duration_minutes: null,
+  coach_id: null,
+  privacy: "normal",
+  hashtags: [],
+};
+
+export const creationDefaults = (entityType: string): JsonObject =>
+  entityType === "todo" ? TODO_DEFAULTS : entityType === "log_item" ? LOG_ITEM_DEFAULTS : {};
+
+export interface Compaction {
+  /** What is sent, in order. */
+  send: OutboxEntry[];
+  /** Rewritten entries to store back. */
+  rewritten: OutboxEntry[];
+  /** Entries to remove from the outbox. */
+  dropped: string[];
+}
+
+export function compactOutbox(entries: readonly OutboxEntry[]): Compaction {
+  const chains = new Map<string, { snapshot: JsonObject; updates: string[] }>();
+  const rewritten = new Map<string, OutboxEntry>();
+  const dropped = new Set<string>();
+  const send: OutboxEntry[] = [];
+  for (const entry of entries) {
+    const key = `${entry.userId}:${entry.entityType}:${entry.entityClientId}`;
+    const chain = chains.get(key);
+    if (entry.operation === "create" && entry.serverId === null) {
+      const snapshot = {
+        ...creationDefaults(entry.entityType),
+        ...(entry.baseSnapshot ?? {}),
+        ...entry.patch,
+      };
+      chains.set(key, { snapshot, updates: [] });
+      send.push(entry);
+    } else if (entry.operation === "update") {
+      let current = entry;
+      if (chain) {
+        const { lastError: _dropped, ...rest } = entry;
+        current = { ...rest, baseSnapshot: { ...chain.snapshot }, status: "pending" };
+        rewritten.set(current.operationId, current);
+      }
+      const snapshot = { ...(current.baseSnapshot ?? {}), ...current.patch };
+      const updates = chain ? [...chain.updates, current.operationId] : [current.operationId];
+      chains.set(key, { snapshot, updates });
+      send.push(current);
+    } else if (entry.operation === "delete") {
+      for (const id of chain?.updates ?? []) {
+        dropped.add(id);
+        rewritten.delete(id);
+      }
+      chains.delete(key);
+      send.push(entry);
+    } else {
+      send.push(entry);
+    }
+  }
+  return {
+    send: send.filter((entry) => !dropped.has(entry.operationId)),
+    rewritten: [...rewritten.values()],
+    dropped: [...dropped],
+  };
+}

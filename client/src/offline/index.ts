@@ -1,0 +1,46 @@
+// The offline data layer: the local store, the downloads from the service and the outbox.
+
+export { OfflineRepositoryError } from "./repository-error";
+export { ensureOfflineDatabase, inspectOfflineDatabase, type OfflineDiagnostics } from "./database";
+export { allocateLocalIdentity, type LocalIdentity } from "./identity";
+export { recordFromRow } from "./normalize";
+export {
+  readOfflineLogItemsForDate,
+  readOfflineTodoLists,
+  readOfflineWorkItems,
+  readRecentOfflineLogItems,
+} from "./reads";
+export {
+  cacheCurrentUser,
+  cacheUserProfile,
+  readCachedCurrentUser,
+  readCachedPreferences,
+  upsertLogItemFromServer,
+  upsertTodoFromServer,
+} from "./server-records";
+export * from "./snapshot-caches";
+export {
+  createOfflineLogItem,
+  createOfflineTodo,
+  deleteOfflineLogItem,
+  deleteOfflineTodo,
+  purgeLocalTodo,
+  setOfflineReaderPosition,
+  updateOfflineLogItem,
+  updateOfflineTodo,
+} from "./repository";
+export { updateOfflinePreferences, updateOfflineProfile } from "./profile-repository";
+export { applyProfilePatch } from "./profile-patch";
+export { compactOutbox } from "./compact-outbox";
+export { applyPushResult, pushOutbox, recordConflicts } from "./push";
+export { bootstrapOfflineCache, pullChanges, pushAndPull } from "./pull";
+export {
+  countConflicts,
+  countPendingOperations,
+  listConflicts,
+  readLastSyncAt,
+  resolveConflict,
+} from "./conflicts";
+export { FAILED_SHARES_EVENT, OUTBOX_CHANGED_EVENT } from "./events";
+export { setSyncEnvironment } from "./sync-environment";
+export type * from "./types";

@@ -1,0 +1,231 @@
+// The two downloads: the bootstrap (the whole working set, one transaction) and the change feed
+// (page by page, each page its own transaction). Neither overwrites a change the user has not
+// had confirmed.
+
+import { ensureOfflineDatabase, offlineDb } from "./database";
+import { isObject } from "./normalize";
+import { pushOutbox } from "./push";
+import { inPhase } from "./repository-error";
+import {
+  storeLogItemsFromServer,
+  storeTodosFromServer,
+  storeUserProfile,
+  upsertKnownProfile,
+} from "./server-records";
+import {
+  replaceCachedRows,
+  storeFocusGoals,
+  storeFocusList,
+  stripOfflineMarkers,
+} from "./snapshot-caches";
+import { syncEnvironment } from "./sync-environment";
+import type { JsonObject, LocalEntityRow } from "./types";
+
+export const CHANGES_PAGE_SIZE = 500;
+
+const NAV_STATS_DEFAULT = { friends_active_today: 0, profile_visitors_today: 0 };
+const FRIENDS_SUMMARY_DEFAULT = {
+  summary: { visible_friends: 0, active_friends: 0, total_created: 0, total_completed: 0 },
+  daily: [],
+  friends: [],
+};
+
+const list = (value: unknown): unknown[] => (Array.isArray(value) ? value : []);
+const records = (value: unknown): JsonObject[] => list(value).filter(isObject);
+
+export interface BootstrapResponse {
+  user?: JsonObject;
+  todos?: unknown;
+  log_items?: unknown;
+  cursor?: number;
+  focus?: JsonObject;
+  people?: JsonObject;
+  suggestions?: JsonObject;
+}
+
+export interface ChangesPage {
+  events: { entity_type: string; entity: JsonObject }[];
+  cursor: number;
+  has_more: boolean;
+}
+
+/** Tombstones the synced rows the service no longer lists; only their keys are read for the rest. */
+async function tombstoneVanished(table: typeof offlineDb.todos, userId: number, kept: Set<string>) {
+  const now = new Date().toISOString();
+  const keys = (await table.where("userId").equals(userId).primaryKeys()).filter(
+    ([, clientId]) => !kept.has(clientId),
+  );
+  const vanished = (await table.bulkGet(keys)).filter(
+    (row): row is LocalEntityRow =>
+      row !== undefined &&
+      row.serverId !== null &&
+      row.deletedAt === null &&
+      row.syncStatus === "synced",
+  );
+  await table.bulkPut(
+    vanished.map((row): LocalEntityRow => ({
+      ...row,
+      deletedAt: now,
+      data: { ...row.data, deleted_at: now, syncStatus: "synced", pendingFields: [] },
+      syncStatus: "synced",
+      pendingFields: [],
+    })),
+  );
+}
+
+const clientIds = (items: JsonObject[]) =>
+  new Set(items.filter((item) => item.client_id != null).map((item) => String(item.client_id)));
+
+export async function bootstrapOfflineCache(user: JsonObject): Promise<void> {
+  await ensureOfflineDatabase();
+  const { request, isOnline } = await syncEnvironment();
+  if (!isOnline()) return;
+  const body = (await request<BootstrapResponse>("/sync/bootstrap")) ?? {};
+  const userId = Number(user.id);
+  const todos = records(body.todos);
+  const logItems = records(body.log_items);
+  const stores = [
+    offlineDb.meta,
+    offlineDb.todos,
+    offlineDb.logItems,
+    offlineDb.syncState,
+    offlineDb.userProfiles,
+    offlineDb.focusGoals,
+    offlineDb.focusCoaches,
+    offlineDb.focusReports,
+    offlineDb.peopleLists,
+    offlineDb.knownProfiles,
+    offlineDb.friendPrivacy,
+    offlineDb.suggestionLists,
+  ];
+  await offlineDb.transaction("rw", stores, async () => {
+    await storeUserProfile(userId, { ...user, ...(isObject(body.user) ? body.user : {}) }, true);
+    await storeTodosFromServer(userId, todos, true);
+    await storeLogItemsFromServer(userId, logItems, true);
+    await tombstoneVanished(offlineDb.todos, userId, clientIds(todos));
+    await tombstoneVanished(offlineDb.logItems, userId, clientIds(logItems));
+    const now = new Date().toISOString();
+    if (isObject(body.focus)) {
+      const focus = body.focus;
+      await storeFocusGoals(userId, "selected", list(focus.selected_goals), now);
+      await storeFocusGoals(userId, "archived", list(focus.archived_goals), now);
+      await storeFocusList("focusCoaches", userId, list(focus.selected_coaches), now);
+      await storeFocusList("focusReports", userId, list(focus.reports), now);
+    }
+    if (isObject(body.people)) {
+      const people = stripOfflineMarkers(body.people);
+      const kinds: [string, unknown][] = [
+        ["following", list(people.following)],
+        ["followers", list(people.followers)],
+        ["requests", list(people.requests)],
+        ["nav_stats", isObject(people.nav_stats) ? people.nav_stats : NAV_STATS_DEFAULT],
+        [
+          "friends_activity_summary",
+          isObject(people.friends_activity_summary)
+            ? people.friends_activity_summary
+            : FRIENDS_SUMMARY_DEFAULT,
+        ],
+      ];
+      for (const [kind, data] of kinds) {
+        await offlineDb.peopleLists.put({ userId, kind, data, cachedAt: now });
+      }
+      await offlineDb.knownProfiles.where("userId").equals(userId).delete();
+      for (const entry of records(people.profiles)) {
+        if (isObject(entry.profile)) {
+          await upsertKnownProfile(userId, entry.profile, entry.daily_activity ?? null, now);
+        }
+      }
+      const privacy = records(people.friend_privacy)
+        .filter((entry) => Number.isFinite(Number(entry.friend_id)))
+        .map((entry) => ({
+          userId,
+          friendId: Number(entry.friend_id),
+          data: entry.privacy,
+          cachedAt: now,
+        }));
+      await replaceCachedRows(offlineDb.friendPrivacy, "userId", userId, privacy);
+    }
+    if (isObject(body.suggestions)) {
+      const suggestions = body.suggestions;
+      await offlineDb.suggestionLists.bulkPut([
+        { userId, kind: "hashtags", data: list(suggestions.hashtags), cachedAt: now },
+        {
+          userId,
+          kind: "shareable_friends",
+          data: list(suggestions.shareable_friends),
+          cachedAt: now,
+        },
+      ]);
+    }
+    await offlineDb.syncState.put({
+      userId,
+      cursor: Number(body.cursor) || 0,
+      lastBootstrapAt: now,
+      lastSyncAt: now,
+    });
+  });
+}
+
+/** Applies a page's events in order: records of one kind go to their store together (each
+ * record's events keep their order), the profile's events one by one. */
+async function applyChangeEvents(userId: number, events: unknown[]) {
+  const todos: JsonObject[] = [];
+  const logItems: JsonObject[] = [];
+  for (const event of events) {
+    if (!isObject(event) || !isObject(event.entity)) continue;
+    if (event.entity_type === "todo") todos.push(event.entity);
+    else if (event.entity_type === "user_profile")
+      await storeUserProfile(userId, event.entity, true);
+    else logItems.push(event.entity);
+  }
+  await storeTodosFromServer(userId, todos, true);
+  await storeLogItemsFromServer(userId, logItems, true);
+}
+
+const readState = (userId: number) => offlineDb.syncState.get(userId);
+
+export async function pullChanges(userId: number): Promise<void> {
+  await inPhase("pull changes: verify offline database", ensureOfflineDatabase);
+  const { request, isOnline } = await syncEnvironment();
+  if (!isOnline()) return;
+  let state = await inPhase("pull changes: read sync state", () => readState(userId));
+  let cursor = state?.cursor ?? 0;
+  for (;;) {
+    const page = await inPhase("pull changes: fetch server changes", () =>
+      request<ChangesPage>(`/sync/changes?after=${cursor}&limit=${CHANGES_PAGE_SIZE}`),
+    );
+    const pageCursor = Number(page?.cursor) || 0;
+    const before = state;
+    await inPhase("pull changes: apply server events", () =>
+      offlineDb.transaction(
+        "rw",
+        [
+          offlineDb.todos,
+          offlineDb.logItems,
+          offlineDb.userProfiles,
+          offlineDb.meta,
+          offlineDb.knownProfiles,
+          offlineDb.syncState,
+        ],
+        async () => {
+          await applyChangeEvents(userId, list(page?.events));
+          await offlineDb.syncState.put({
+            userId,
+            cursor: pageCursor,
+            ...(before?.lastBootstrapAt ? { lastBootstrapAt: before.lastBootstrapAt } : {}),
+            lastSyncAt: new Date().toISOString(),
+          });
+        },
+      ),
+    );
+    cursor = pageCursor;
+    state = await inPhase("pull changes: read sync state", () => readState(userId));
+    if (page?.has_more !== true) return;
+  }
+}
+
+/** A push followed by a pull, after an action that went to the service directly. */
+export async function pushAndPull(userId: number): Promise<void> {
+  await pushOutbox(userId);
+  await pullChanges(userId);
+}

@@ -1,0 +1,109 @@
+// The task and log item lists that screens read, built from the user's live rows only.
+
+import { ensureOfflineDatabase, offlineDb } from "./database";
+import { recordFromRow } from "./normalize";
+import { sortActive, sortCompletion, timestamp } from "./task-order";
+import type { JsonObject, LocalEntityRow } from "./types";
+
+/** How long a completed task stays visible below the open ones. */
+const RECENTLY_COMPLETED_MS = 2_160 * 60_000;
+const DAY_MS = 86_400_000;
+
+async function liveRecords(rows: Promise<LocalEntityRow[]>): Promise<JsonObject[]> {
+  return (await rows).filter((row) => row.deletedAt === null).map(recordFromRow);
+}
+
+const userTodos = (userId: number) => offlineDb.todos.where("userId").equals(userId).toArray();
+const userLogItems = (userId: number) =>
+  offlineDb.logItems.where("userId").equals(userId).toArray();
+
+function compareSubtasks(a: JsonObject, b: JsonObject): number {
+  const position = (todo: JsonObject) =>
+    typeof todo.subtask_position === "number" ? todo.subtask_position : Infinity;
+  const byPosition = position(a) - position(b);
+  if (byPosition !== 0 && !Number.isNaN(byPosition)) return byPosition;
+  return timestamp(a.created_at) - timestamp(b.created_at);
+}
+
+export interface TodoLists {
+  active: JsonObject[];
+  completed: JsonObject[];
+}
+
+export async function readOfflineTodoLists(userId: number, now = new Date()): Promise<TodoLists> {
+  await ensureOfflineDatabase();
+  const records = await liveRecords(userTodos(userId));
+  const children = new Map<unknown, JsonObject[]>();
+  const topLevel: JsonObject[] = [];
+  for (const record of records) {
+    if (record.parent_todo_id == null) topLevel.push(record);
+    else
+      children.set(record.parent_todo_id, [...(children.get(record.parent_todo_id) ?? []), record]);
+  }
+  for (const todo of topLevel) {
+    const subtasks = (children.get(todo.id) ?? []).sort(compareSubtasks);
+    todo.subtasks = subtasks;
+    const counted = subtasks.filter((subtask) => !subtask.is_dropped);
+    todo.subtask_progress =
+      counted.length === 0
+        ? null
+        : { completed: counted.filter((s) => s.is_completed).length, total: counted.length };
+  }
+  const recentSince = now.getTime() - RECENTLY_COMPLETED_MS;
+  const active = topLevel.filter(
+    (todo) =>
+      !todo.is_dropped && (!todo.is_completed || timestamp(todo.completed_at) >= recentSince),
+  );
+  const completed = topLevel.filter((todo) => todo.is_dropped || todo.is_completed);
+  return { active: sortActive(active), completed: sortCompletion(completed) };
+}
+
+/** The day an item is logged for: its date, else the UTC date of its creation. */
+const logDate = (item: JsonObject): string =>
+  typeof item.logged_date === "string" && item.logged_date
+    ? item.logged_date
+    : String(item.created_at ?? "").slice(0, 10);
+
+function compareWithinDay(a: JsonObject, b: JsonObject): number {
+  const timeA = typeof a.logged_time === "string" ? a.logged_time : null;
+  const timeB = typeof b.logged_time === "string" ? b.logged_time : null;
+  if (timeA && timeB && timeA !== timeB) return timeA < timeB ? -1 : 1;
+  if (timeA && !timeB) return -1;
+  if (!timeA && timeB) return 1;
+  return timestamp(b.created_at) - timestamp(a.created_at);
+}
+
+export async function readOfflineLogItemsForDate(
+  userId: number,
+  date: string,
+): Promise<{ log_items: JsonObject[] }> {
+  await ensureOfflineDatabase();
+  const items = await liveRecords(userLogItems(userId));
+  return { log_items: items.filter((item) => logDate(item) === date).sort(compareWithinDay) };
+}
+
+export async function readRecentOfflineLogItems(
+  userId: number,
+  days = 90,
+  now = new Date(),
+): Promise<{ log_items: JsonObject[] }> {
+  await ensureOfflineDatabase();
+  const since = now.getTime() - days * DAY_MS;
+  const items = (await liveRecords(userLogItems(userId))).filter((item) => {
+    const parsed = Date.parse(String(item.logged_date || item.created_at));
+    return !Number.isNaN(parsed) && parsed >= since;
+  });
+  // Stable sort: equal log dates keep store order (ascending client id).
+  items.sort((a, b) => (logDate(a) < logDate(b) ? 1 : logDate(a) > logDate(b) ? -1 : 0));
+  return { log_items: items };
+}
+
+export async function readOfflineWorkItems(
+  userId: number,
+): Promise<{ todos: JsonObject[]; logItems: JsonObject[] }> {
+  await ensureOfflineDatabase();
+  return {
+    todos: await liveRecords(userTodos(userId)),
+    logItems: await liveRecords(userLogItems(userId)),
+  };
+}

@@ -1,0 +1,297 @@
+// The only writers of task and log item rows: each change writes the row and its outbox entry in
+// one transaction and then tells the sync runner that the outbox changed.
+
+import { ensureOfflineDatabase, offlineDb } from "./database";
+import { raiseOutboxChanged } from "./events";
+import { allocateLocalIdentity, type LocalIdentity } from "./identity";
+import { addFields, isObject, normalizeHashtags, recordFromRow, rowHasId } from "./normalize";
+import { outboxEntry, rowChange } from "./outbox-entry";
+import { readCachedPreferences } from "./server-records";
+import type { EntityType, JsonObject, LocalEntityRow } from "./types";
+
+type EntityTable = typeof offlineDb.todos;
+
+async function findRow(table: EntityTable, userId: number, id: number) {
+  return table
+    .where("userId")
+    .equals(userId)
+    .filter((row) => rowHasId(row, id))
+    .first();
+}
+
+/** Ids (or objects with an id) become {id, display_name} for the people whose name is known. */
+export async function resolveMentions(userId: number, input: unknown): Promise<JsonObject[]> {
+  const ids: number[] = [];
+  for (const entry of Array.isArray(input) ? input : []) {
+    const raw = isObject(entry) ? entry.id : entry;
+    const id =
+      typeof raw === "number" ? raw : typeof raw === "string" && raw.trim() ? Number(raw) : NaN;
+    if (Number.isFinite(id) && !ids.includes(id)) ids.push(id);
+  }
+  if (ids.length === 0) return [];
+  const names = new Map<number, string>();
+  const friends = (await offlineDb.suggestionLists.get([userId, "shareable_friends"]))?.data;
+  for (const friend of Array.isArray(friends) ? friends : []) {
+    if (
+      isObject(friend) &&
+      typeof friend.id === "number" &&
+      typeof friend.display_name === "string"
+    ) {
+      if (!names.has(friend.id)) names.set(friend.id, friend.display_name);
+    }
+  }
+  for (const id of ids) {
+    if (names.has(id)) continue;
+    const profile = await offlineDb.knownProfiles
+      .where("[userId+profileUserId]")
+      .equals([userId, id])
+      .first();
+    if (typeof profile?.data.display_name === "string") names.set(id, profile.data.display_name);
+  }
+  return ids.filter((id) => names.has(id)).map((id) => ({ id, display_name: names.get(id) }));
+}
+
+const fromInput = (input: JsonObject, field: string, fallback: unknown = null) =>
+  input[field] !== undefined ? input[field] : fallback;
+
+async function queueRowChange(
+  table: EntityTable,
+  entityType: EntityType,
+  row: LocalEntityRow,
+  change: JsonObject,
+  patch: JsonObject,
+): Promise<LocalEntityRow> {
+  const pendingFields = addFields(row.pendingFields, Object.keys(change));
+  const next: LocalEntityRow = {
+    ...row,
+    data: { ...row.data, ...change, syncStatus: "pending", pendingFields },
+    syncStatus: "pending",
+    pendingFields,
+  };
+  await offlineDb.transaction("rw", table, offlineDb.outbox, async () => {
+    await table.put(next);
+    await offlineDb.outbox.add(rowChange(row, entityType, "update", patch));
+  });
+  raiseOutboxChanged(row.userId);
+  return next;
+}
+
+export async function createOfflineTodo(
+  userId: number,
+  input: JsonObject,
+  identity: LocalIdentity = allocateLocalIdentity(),
+): Promise<{ todo: JsonObject }> {
+  await ensureOfflineDatabase();
+  const { clientId, localId } = identity;
+  const now = new Date().toISOString();
+  const mentions = input.privacy === "private" ? [] : await resolveMentions(userId, input.mentions);
+  const preferences = await readCachedPreferences(userId);
+  let position = 0;
+  if (preferences.new_todo_position === "end") {
+    const rows = await offlineDb.todos.where("userId").equals(userId).toArray();
+    const positions = rows
+      .filter((row) => row.deletedAt === null && row.data.parent_todo_id == null)
+      .filter((row) => !row.data.is_completed && !row.data.is_dropped)
+      .map((row) => row.data.position)
+      .filter((value): value is number => typeof value === "number" && Number.isFinite(value));
+    position = positions.length === 0 ? 0 : Math.max(...positions) + 1;
+  }
+  const pendingFields = Object.keys(input);
+  const record: JsonObject = {
+    id: localId,
+    user_id: userId,
+    title: input.title == null ? "" : String(input.title),
+    is_completed: false,
+    is_dropped: false,
+    created_at: now,
+    completed_at: null,
+    dropped_at: null,
+    position,
+    description: fromInput(input, "description"),
+    due_date: fromInput(input, "due_date"),
+    due_time: fromInput(input, "due_time"),
+    finish_between_start: fromInput(input, "finish_between_start"),
+    finish_between_end: fromInput(input, "finish_between_end"),
+    icon: fromInput(input, "icon"),
+    coach_id: fromInput(input, "coach_id"),
+    duration_minutes: fromInput(input, "duration_minutes"),
+    privacy: fromInput(input, "privacy", "normal"),
+    item_type: fromInput(input, "item_type", "todo"),
+    hashtags: normalizeHashtags(input.hashtags),
+    mentions,
+    client_id: clientId,
+    sync_revision: 0,
+    syncStatus: "pending",
+    pendingFields,
+  };
+  await offlineDb.transaction("rw", offlineDb.todos, offlineDb.outbox, async () => {
+    await offlineDb.todos.put({
+      userId,
+      clientId,
+      serverId: null,
+      localId,
+      data: record,
+      revision: 0,
+      lastSyncedSnapshot: null,
+      syncStatus: "pending",
+      pendingFields,
+      deletedAt: null,
+    });
+    await offlineDb.outbox.add(
+      outboxEntry(userId, "todo", "create", {
+        entityClientId: clientId,
+        serverId: null,
+        baseRevision: null,
+        baseSnapshot: null,
+        patch: input,
+      }),
+    );
+  });
+  raiseOutboxChanged(userId);
+  return { todo: record };
+}
+
+export async function updateOfflineTodo(
+  userId: number,
+  id: number,
+  patch: JsonObject,
+): Promise<{ todo: JsonObject }> {
+  await ensureOfflineDatabase();
+  const row = await findRow(offlineDb.todos, userId, id);
+  if (!row) throw new Error("Todo not found");
+  const change: JsonObject = { ...patch };
+  const now = new Date().toISOString();
+  if ("hashtags" in patch) change.hashtags = normalizeHashtags(patch.hashtags);
+  if ("mentions" in patch) change.mentions = await resolveMentions(userId, patch.mentions);
+  if (patch.privacy === "private") change.mentions = [];
+  if ("is_completed" in patch) change.completed_at = patch.is_completed ? now : null;
+  if ("is_dropped" in patch) change.dropped_at = patch.is_dropped ? now : null;
+  const next = await queueRowChange(offlineDb.todos, "todo", row, change, patch);
+  return { todo: recordFromRow(next) };
+}
+
+export const setOfflineReaderPosition = (userId: number, id: number, position: unknown) =>
+  updateOfflineTodo(userId, id, { reader_position: position });
+
+async function deleteRow(table: EntityTable, entityType: EntityType, userId: number, id: number) {
+  await ensureOfflineDatabase();
+  const row = await findRow(table, userId, id);
+  if (!row) return;
+  const now = new Date().toISOString();
+  const pendingFields = addFields(row.pendingFields, ["deleted_at"]);
+  await offlineDb.transaction("rw", table, offlineDb.outbox, async () => {
+    await table.put({
+      ...row,
+      deletedAt: now,
+      data: { ...row.data, deleted_at: now, syncStatus: "pending", pendingFields },
+      syncStatus: "pending",
+      pendingFields,
+    });
+    await offlineDb.outbox.add(rowChange(row, entityType, "delete", {}));
+  });
+  raiseOutboxChanged(userId);
+}
+
+export const deleteOfflineTodo = (userId: number, id: number) =>
+  deleteRow(offlineDb.todos, "todo", userId, id);
+
+/** Removes a task and its subtasks from this device only, without telling the service. */
+export async function purgeLocalTodo(userId: number, id: number): Promise<void> {
+  await ensureOfflineDatabase();
+  const row = await findRow(offlineDb.todos, userId, id);
+  if (!row) return;
+  const parentIds = [id, row.localId, ...(row.serverId === null ? [] : [row.serverId])];
+  await offlineDb.transaction("rw", offlineDb.todos, async () => {
+    await offlineDb.todos
+      .where("userId")
+      .equals(userId)
+      .filter((other) => parentIds.includes(other.data.parent_todo_id as number))
+      .delete();
+    await offlineDb.todos.delete([row.userId, row.clientId]);
+  });
+}
+
+/** The device's time zone, which every log item change carries. */
+function timezoneFields(): JsonObject {
+  let name: string | null = null;
+  try {
+    name = Intl.DateTimeFormat().resolvedOptions().timeZone || null;
+  } catch {
+    name = null;
+  }
+  return {
+    client_timezone_name: name,
+    client_timezone_offset: -new Date().getTimezoneOffset() / 60,
+  };
+}
+
+export async function createOfflineLogItem(
+  userId: number,
+  input: JsonObject,
+  identity: LocalIdentity = allocateLocalIdentity(),
+): Promise<{ log_item: JsonObject }> {
+  await ensureOfflineDatabase();
+  const { clientId, localId } = identity;
+  const patch = { ...timezoneFields(), ...input };
+  const pendingFields = Object.keys(input);
+  const record: JsonObject = {
+    id: localId,
+    user_id: userId,
+    title: input.title == null ? "" : String(input.title),
+    description: fromInput(input, "description"),
+    logged_date: fromInput(input, "logged_date"),
+    logged_time: fromInput(input, "logged_time"),
+    duration_minutes: fromInput(input, "duration_minutes"),
+    coach_id: fromInput(input, "coach_id"),
+    created_at: new Date().toISOString(),
+    privacy: fromInput(input, "privacy", "normal"),
+    hashtags: normalizeHashtags(input.hashtags),
+    client_id: clientId,
+    sync_revision: 0,
+    syncStatus: "pending",
+    pendingFields,
+  };
+  await offlineDb.transaction("rw", offlineDb.logItems, offlineDb.outbox, async () => {
+    await offlineDb.logItems.put({
+      userId,
+      clientId,
+      serverId: null,
+      localId,
+      data: record,
+      revision: 0,
+      lastSyncedSnapshot: null,
+      syncStatus: "pending",
+      pendingFields,
+      deletedAt: null,
+    });
+    await offlineDb.outbox.add(
+      outboxEntry(userId, "log_item", "create", {
+        entityClientId: clientId,
+        serverId: null,
+        baseRevision: null,
+        baseSnapshot: null,
+        patch,
+      }),
+    );
+  });
+  raiseOutboxChanged(userId);
+  return { log_item: record };
+}
+
+export async function updateOfflineLogItem(
+  userId: number,
+  id: number,
+  patch: JsonObject,
+): Promise<{ log_item: JsonObject }> {
+  await ensureOfflineDatabase();
+  const row = await findRow(offlineDb.logItems, userId, id);
+  if (!row) throw new Error("Log item not found");
+  const change: JsonObject = { ...patch };
+  if ("hashtags" in patch) change.hashtags = normalizeHashtags(patch.hashtags);
+  const sent = { ...timezoneFields(), ...patch };
+  const next = await queueRowChange(offlineDb.logItems, "log_item", row, change, sent);
+  return { log_item: recordFromRow(next) };
+}
+
+export const deleteOfflineLogItem = (userId: number, id: number) =>
+  deleteRow(offlineDb.logItems, "log_item", userId, id);

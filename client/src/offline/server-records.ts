@@ -1,0 +1,258 @@
+// Storing what the service sends: task and log item records (keeping the local values of fields
+// the user changed and has not had confirmed), the user's profile, the cached current user and
+// the known profile summaries.
+
+import { ensureOfflineDatabase, offlineDb } from "./database";
+import { applyProfilePatch, profileFieldValue } from "./profile-patch";
+import { isObject, normalizeLogItem, normalizeTodo, normalizeUserRecord } from "./normalize";
+import type { JsonObject, LocalEntityRow, UserProfileRow } from "./types";
+import type { Table } from "dexie";
+
+type EntityTable = Table<LocalEntityRow, [number, string]>;
+
+/** The row a received record becomes, over the existing row (if any). */
+function mergeServerRecord(
+  existingRow: LocalEntityRow | undefined,
+  normalize: (record: unknown) => JsonObject,
+  userId: number,
+  received: JsonObject,
+  keepPending: boolean,
+): LocalEntityRow {
+  let existing = existingRow;
+  if (existing && !keepPending) {
+    existing = {
+      ...existing,
+      syncStatus: "synced",
+      pendingFields: [],
+      data: { ...existing.data, syncStatus: "synced", pendingFields: [] },
+    };
+  }
+  const record = normalize(received);
+  let data: JsonObject;
+  let syncStatus: LocalEntityRow["syncStatus"] = "synced";
+  let pendingFields: string[] = [];
+  if (existing && existing.syncStatus !== "synced") {
+    data = { ...record };
+    for (const field of existing.pendingFields) {
+      if (field in existing.data) data[field] = existing.data[field];
+    }
+    syncStatus = existing.syncStatus;
+    pendingFields = [...existing.pendingFields];
+  } else {
+    data = record;
+  }
+  const serverId = record.id as number;
+  return {
+    userId: (record.user_id as number) || userId,
+    clientId: String(received.client_id),
+    serverId,
+    localId: existing?.localId ?? serverId,
+    data: { ...data, syncStatus, pendingFields },
+    revision: record.sync_revision as number,
+    lastSyncedSnapshot: received,
+    syncStatus,
+    pendingFields,
+    deletedAt: typeof record.deleted_at === "string" ? record.deleted_at : null,
+  };
+}
+
+/** Stores records in order with one read and one write of the store, whatever their number. */
+async function storeEntities(
+  table: EntityTable,
+  normalize: (record: unknown) => JsonObject,
+  userId: number,
+  received: readonly JsonObject[],
+  keepPending: boolean,
+): Promise<void> {
+  if (received.length === 0) return;
+  const keys = [...new Set(received.map((record) => String(record.client_id)))];
+  const found = await table.bulkGet(keys.map((clientId): [number, string] => [userId, clientId]));
+  const current = new Map<string, LocalEntityRow | undefined>(
+    keys.map((clientId, index) => [clientId, found[index]]),
+  );
+  const written = new Map<string, LocalEntityRow>();
+  for (const record of received) {
+    const clientId = String(record.client_id);
+    const row = mergeServerRecord(current.get(clientId), normalize, userId, record, keepPending);
+    current.set(clientId, row);
+    written.set(`${row.userId}:${clientId}`, row);
+  }
+  await table.bulkPut([...written.values()]);
+}
+
+export const storeTodosFromServer = (
+  userId: number,
+  records: readonly JsonObject[],
+  keepPending = true,
+) => storeEntities(offlineDb.todos, normalizeTodo, userId, records, keepPending);
+
+export const storeLogItemsFromServer = (
+  userId: number,
+  records: readonly JsonObject[],
+  keepPending = true,
+) => storeEntities(offlineDb.logItems, normalizeLogItem, userId, records, keepPending);
+
+export const storeTodoFromServer = (userId: number, record: JsonObject, keepPending = true) =>
+  storeTodosFromServer(userId, [record], keepPending);
+
+export const storeLogItemFromServer = (userId: number, record: JsonObject, keepPending = true) =>
+  storeLogItemsFromServer(userId, [record], keepPending);
+
+export async function upsertTodoFromServer(
+  userId: number,
+  record: JsonObject,
+  keepPending = true,
+): Promise<void> {
+  await ensureOfflineDatabase();
+  await offlineDb.transaction("rw", offlineDb.todos, () =>
+    storeTodoFromServer(userId, record, keepPending),
+  );
+}
+
+export async function upsertLogItemFromServer(
+  userId: number,
+  record: JsonObject,
+  keepPending = true,
+): Promise<void> {
+  await ensureOfflineDatabase();
+  await offlineDb.transaction("rw", offlineDb.logItems, () =>
+    storeLogItemFromServer(userId, record, keepPending),
+  );
+}
+
+/** The profile summary of the user's own record (only with a numeric id and a profile id). */
+export function ownProfileSummary(record: JsonObject): JsonObject | null {
+  if (typeof record.id !== "number" || typeof record.profile_id !== "string") return null;
+  return {
+    id: record.id,
+    display_name: record.display_name || record.email || "",
+    visibility: record.visibility ?? "private",
+    email: record.email,
+    profile_id: record.profile_id,
+    can_view_activity: true,
+    avatar_kind: record.avatar_kind ?? null,
+    avatar_style: record.avatar_style ?? null,
+    avatar_seed: record.avatar_seed ?? null,
+    avatar_url: record.avatar_url ?? null,
+  };
+}
+
+/** Merges a summary into the known profile row; `can_view_activity` never goes back to false. */
+export async function upsertKnownProfile(
+  userId: number,
+  summary: JsonObject,
+  dailyActivity: unknown,
+  cachedAt: string,
+): Promise<void> {
+  if (typeof summary.profile_id !== "string" || summary.profile_id === "") return;
+  const old = await offlineDb.knownProfiles.get([userId, summary.profile_id]);
+  const data = { ...(old?.data ?? {}), ...summary };
+  data.can_view_activity =
+    old?.data.can_view_activity === true || summary.can_view_activity === true;
+  await offlineDb.knownProfiles.put({
+    userId,
+    profileId: summary.profile_id,
+    profileUserId: typeof summary.id === "number" ? summary.id : null,
+    data,
+    dailyActivity: dailyActivity !== undefined ? dailyActivity : (old?.dailyActivity ?? null),
+    cachedAt,
+  });
+}
+
+/** "lastUserId" and the merged "user:<id>:me" entry, plus the own summary. */
+export async function writeCachedUser(view: JsonObject, cachedAt: string): Promise<void> {
+  const id = view.id;
+  await offlineDb.meta.put({ key: "lastUserId", value: id });
+  const key = `user:${String(id)}:me`;
+  const stored = (await offlineDb.meta.get(key))?.value;
+  await offlineDb.meta.put({ key, value: { ...(isObject(stored) ? stored : {}), ...view } });
+  const summary = ownProfileSummary(view);
+  if (summary && typeof id === "number") await upsertKnownProfile(id, summary, undefined, cachedAt);
+}
+
+export function profileView(row: UserProfileRow): JsonObject {
+  return {
+    ...row.data,
+    id: row.serverId,
+    client_id: row.clientId,
+    sync_revision: row.revision,
+    syncStatus: row.syncStatus,
+    pendingFields: [...row.pendingFields],
+  };
+}
+
+/** Runs inside a transaction over userProfiles, meta and knownProfiles. */
+export async function storeUserProfile(
+  userId: number,
+  received: JsonObject,
+  keepPending = true,
+): Promise<void> {
+  const now = new Date().toISOString();
+  const record = normalizeUserRecord(received);
+  if (typeof record.client_id !== "string") {
+    await writeCachedUser(record, now);
+    return;
+  }
+  const old = await offlineDb.userProfiles.get(userId);
+  let data = record;
+  let pendingFields: string[] = [];
+  if (keepPending && old && old.pendingFields.length > 0) {
+    const local: JsonObject = {};
+    for (const field of old.pendingFields) local[field] = profileFieldValue(old.data, field);
+    data = applyProfilePatch(record, local);
+    pendingFields = [...old.pendingFields];
+  }
+  const revision =
+    typeof received.sync_revision === "number" ? received.sync_revision : (old?.revision ?? 1);
+  const row: UserProfileRow = {
+    userId,
+    clientId: record.client_id,
+    serverId: typeof record.id === "number" ? record.id : userId,
+    data,
+    revision,
+    lastSyncedSnapshot: record,
+    syncStatus: pendingFields.length > 0 ? "pending" : "synced",
+    pendingFields,
+    cachedAt: now,
+  };
+  await offlineDb.userProfiles.put(row);
+  await writeCachedUser(profileView(row), now);
+}
+
+const PROFILE_STORES = () => [offlineDb.userProfiles, offlineDb.meta, offlineDb.knownProfiles];
+
+export async function cacheUserProfile(
+  userId: number,
+  record: JsonObject,
+  keepPending = true,
+): Promise<void> {
+  await ensureOfflineDatabase();
+  await offlineDb.transaction("rw", PROFILE_STORES(), () =>
+    storeUserProfile(userId, record, keepPending),
+  );
+}
+
+export async function cacheCurrentUser(record: JsonObject): Promise<void> {
+  await ensureOfflineDatabase();
+  await offlineDb.transaction("rw", PROFILE_STORES(), async () => {
+    await storeUserProfile(Number(record.id), record, true);
+  });
+}
+
+export async function readCachedCurrentUser(): Promise<JsonObject | null> {
+  await ensureOfflineDatabase();
+  const lastUserId = (await offlineDb.meta.get("lastUserId"))?.value;
+  if (lastUserId == null) return null;
+  const row = await offlineDb.userProfiles.get(Number(lastUserId));
+  if (row) return profileView(row);
+  const cached = (await offlineDb.meta.get(`user:${String(lastUserId)}:me`))?.value;
+  return isObject(cached) ? cached : null;
+}
+
+export async function readCachedPreferences(userId: number): Promise<JsonObject> {
+  await ensureOfflineDatabase();
+  const row = await offlineDb.userProfiles.get(userId);
+  if (row && isObject(row.data.preferences)) return row.data.preferences;
+  const cached = (await offlineDb.meta.get(`user:${userId}:me`))?.value;
+  return isObject(cached) && isObject(cached.preferences) ? cached.preferences : {};
+}

@@ -1,0 +1,19 @@
+// What the offline tests load into a page: the client's offline data layer and a request
+// function of the web client (cookie session), under one global name.
+
+import { createApiRequest } from "../../../client/src/lib/api/api-request";
+import * as offline from "../../../client/src/offline/index";
+
+const request = createApiRequest({
+  apiBaseUrl: `${window.location.origin}/app/api`,
+  desktop: false,
+  pageOrigin: window.location.origin,
+  transport: (url, init) => window.fetch(url, init),
+  token: { read: () => null, store: () => undefined, clear: () => undefined },
+  language: () => "en",
+  diagnostic: () => "e2e",
+});
+
+offline.setSyncEnvironment({ request, isOnline: () => navigator.onLine });
+
+Object.assign(window, { quorvelOffline: { ...offline, request } });

@@ -1,0 +1,35 @@
+// Bundles the offline harness once per run into a script that a page can load.
+
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { build, type Rollup } from "vite";
+
+const HERE = dirname(fileURLToPath(import.meta.url));
+let bundled: Promise<string> | null = null;
+
+export function offlineHarness(): Promise<string> {
+  bundled ??= build({
+    configFile: false,
+    logLevel: "silent",
+    define: {
+      "import.meta.env.QUORVEL_PLATFORM": JSON.stringify("web"),
+      "import.meta.env.QUORVEL_API_URL": JSON.stringify("/app/api"),
+      "import.meta.env.QUORVEL_PUBLIC_URL": JSON.stringify("http://127.0.0.1:19010"),
+    },
+    build: {
+      write: false,
+      minify: false,
+      lib: {
+        entry: join(HERE, "harness-entry.ts"),
+        formats: ["iife"],
+        name: "QuorvelOfflineHarness",
+      },
+    },
+  }).then((output) => {
+    const outputs = (Array.isArray(output) ? output : [output]) as Rollup.RollupOutput[];
+    const chunk = outputs.flatMap((o) => o.output).find((item) => item.type === "chunk");
+    if (!chunk || chunk.type !== "chunk") throw new Error("The offline harness did not build");
+    return chunk.code;
+  });
+  return bundled;
+}

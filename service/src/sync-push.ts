@@ -1,0 +1,385 @@
+// Applying pushed operations. A create is idempotent by the record's client id; an update whose
+// base is older than the record is a conflict for each field it touches that changed since
+// (with another value), and its other fields are applied; a delete leaves a tombstone that
+// travels in the change feed.
+
+import { isDeepStrictEqual } from "node:util";
+import type { SqliteDatabase } from "./db.js";
+import {
+  findRecord,
+  findRecordById,
+  insertRecord,
+  PROFILE_COLUMNS,
+  profileState,
+  recordView,
+  saveProfile,
+  saveRecord,
+  type EntityType,
+  type RecordType,
+  type StoredRecord,
+} from "./sync-store.js";
+import { findUserById, type JsonObject } from "./users.js";
+
+export interface PushOperation {
+  operation_id: string;
+  entity_type: EntityType;
+  operation: "create" | "update" | "delete";
+  entity_client_id: string;
+  server_id?: number | null;
+  base_revision?: number | null;
+  base_snapshot?: JsonObject | null;
+  patch: JsonObject;
+}
+
+export interface FieldConflict {
+  field: string;
+  base: unknown;
+  server: unknown;
+  local: unknown;
+}
+
+export interface PushResult {
+  operation_id: string;
+  status: "applied" | "duplicate" | "conflict" | "not_found";
+  entity_type: EntityType;
+  entity?: JsonObject;
+  server_id: number | null;
+  conflicts?: FieldConflict[];
+  failed_shares: string[];
+}
+
+/** A pushed operation the service refuses as a whole; the push is answered with 422. */
+export class InvalidOperation extends Error {
+  constructor(readonly field: string) {
+    super(field);
+  }
+}
+
+const TODO_DEFAULTS: JsonObject = {
+  title: "",
+  description: null,
+  item_type: "todo",
+  icon: null,
+  is_completed: false,
+  completed_at: null,
+  is_dropped: false,
+  dropped_at: null,
+  position: 0,
+  parent_todo_id: null,
+  subtask_position: null,
+  due_date: null,
+  due_time: null,
+  finish_between_start: null,
+  finish_between_end: null,
+  pinned_to_today_date: null,
+  someday: false,
+  is_stale: false,
+  hide_from_agenda: false,
+  recurrence: null,
+  privacy: "normal",
+  hashtags: [],
+  mentions: [],
+  coach_id: null,
+  theme_id: null,
+  duration_minutes: null,
+  reader_position: null,
+};
+
+const LOG_ITEM_DEFAULTS: JsonObject = {
+  title: "",
+  description: null,
+  logged_date: null,
+  logged_time: null,
+  duration_minutes: null,
+  coach_id: null,
+  privacy: "normal",
+  hashtags: [],
+  client_timezone_name: null,
+  client_timezone_offset: null,
+};
+
+const DEFAULTS: Record<RecordType, JsonObject> = {
+  todo: TODO_DEFAULTS,
+  log_item: LOG_ITEM_DEFAULTS,
+};
+
+const HASHTAG_COLORS = ["#e11d48", "#2563eb", "#16a34a", "#d97706", "#7c3aed", "#0891b2"];
+
+function hashtagColor(name: string): string {
+  let hash = 0;
+  for (const char of name.toLowerCase()) hash = (hash * 31 + char.charCodeAt(0)) >>> 0;
+  return HASHTAG_COLORS[hash % HASHTAG_COLORS.length] ?? "#888888";
+}
+
+function checkPatch(entityType: RecordType, patch: JsonObject, index: number): void {
+  for (const [field, value] of Object.entries(patch)) {
+    const where = `operations.${index}.patch.${field}`;
+    if (!(field in DEFAULTS[entityType])) throw new InvalidOperation(where);
+    if (field === "title" && typeof value !== "string") throw new InvalidOperation(where);
+    if ((field === "hashtags" || field === "mentions") && !Array.isArray(value)) {
+      throw new InvalidOperation(where);
+    }
+  }
+}
+
+function checkProfilePatch(patch: JsonObject, index: number): void {
+  for (const field of Object.keys(patch)) {
+    const known =
+      (PROFILE_COLUMNS as readonly string[]).includes(field) ||
+      /^preferences\.[A-Za-z0-9_]+$/.test(field);
+    if (!known) throw new InvalidOperation(`operations.${index}.patch.${field}`);
+  }
+}
+
+/** Checks every operation before anything is applied. */
+export function checkOperations(operations: readonly PushOperation[]): void {
+  operations.forEach((operation, index) => {
+    if (operation.entity_type === "user_profile") {
+      if (operation.operation !== "update")
+        throw new InvalidOperation(`operations.${index}.operation`);
+      checkProfilePatch(operation.patch, index);
+    } else {
+      checkPatch(operation.entity_type, operation.patch, index);
+    }
+  });
+}
+
+function normalizeHashtags(value: unknown): JsonObject[] {
+  const result: JsonObject[] = [];
+  for (const entry of Array.isArray(value) ? value : []) {
+    const name =
+      typeof entry === "string"
+        ? entry
+        : entry !== null && typeof entry === "object" && typeof entry.name === "string"
+          ? (entry.name as string)
+          : null;
+    if (name && name.trim()) result.push({ name: name.trim(), color: hashtagColor(name.trim()) });
+  }
+  return result;
+}
+
+/** Mentions become {id, display_name} for people who allow this user to share with them. */
+function resolveMentions(db: SqliteDatabase, userId: number, value: unknown) {
+  const mentions: JsonObject[] = [];
+  const failed: string[] = [];
+  const allowed = db.prepare("SELECT 1 FROM share_permissions WHERE user_id = ? AND sharer_id = ?");
+  for (const entry of Array.isArray(value) ? value : []) {
+    const id = Number(entry !== null && typeof entry === "object" ? entry.id : entry);
+    if (!Number.isInteger(id) || mentions.some((mention) => mention.id === id)) continue;
+    const person = findUserById(db, id);
+    if (!person || id === userId) continue;
+    const name = person.record.display_name || person.record.email;
+    if (allowed.get(id, userId)) mentions.push({ id, display_name: name });
+    else failed.push(name);
+  }
+  return { mentions, failed };
+}
+
+/** The stored form of a patch, with the fields that follow from it. */
+function storedChange(db: SqliteDatabase, userId: number, patch: JsonObject, now: string) {
+  const change: JsonObject = { ...patch };
+  let failed: string[] = [];
+  if ("hashtags" in patch) change.hashtags = normalizeHashtags(patch.hashtags);
+  if ("mentions" in patch) {
+    const resolved = resolveMentions(db, userId, patch.mentions);
+    change.mentions = resolved.mentions;
+    failed = resolved.failed;
+  }
+  if (patch.privacy === "private") change.mentions = [];
+  if ("is_completed" in patch && !("completed_at" in patch)) {
+    change.completed_at = patch.is_completed ? now : null;
+  }
+  if ("is_dropped" in patch && !("dropped_at" in patch)) {
+    change.dropped_at = patch.is_dropped ? now : null;
+  }
+  return { change, failed };
+}
+
+/** Fields the update touches that changed on the service after the device's base. */
+function fieldConflicts(
+  current: JsonObject,
+  fieldRevisions: Record<string, number>,
+  operation: PushOperation,
+): FieldConflict[] {
+  // A device that never saw a service version of the record edits after its own create.
+  const base = Math.max(operation.base_revision ?? 1, 1);
+  const conflicts: FieldConflict[] = [];
+  for (const [field, local] of Object.entries(operation.patch)) {
+    if ((fieldRevisions[field] ?? 0) <= base) continue;
+    if (isDeepStrictEqual(current[field], local)) continue;
+    conflicts.push({
+      field,
+      base: operation.base_snapshot?.[field] ?? null,
+      server: current[field] ?? null,
+      local,
+    });
+  }
+  return conflicts;
+}
+
+function recordResult(
+  operation: PushOperation,
+  status: PushResult["status"],
+  record: StoredRecord | null,
+  extra: Partial<PushResult> = {},
+): PushResult {
+  return {
+    operation_id: operation.operation_id,
+    status,
+    entity_type: operation.entity_type,
+    ...(record ? { entity: recordView(record) } : {}),
+    server_id: record?.id ?? null,
+    failed_shares: [],
+    ...extra,
+  };
+}
+
+function applyRecordOperation(
+  db: SqliteDatabase,
+  userId: number,
+  operation: PushOperation,
+  entityType: RecordType,
+  now: string,
+): PushResult {
+  const existing =
+    findRecord(db, userId, entityType, operation.entity_client_id) ??
+    (typeof operation.server_id === "number"
+      ? findRecordById(db, userId, operation.server_id)
+      : null);
+  const found = existing && existing.entityType === entityType ? existing : null;
+
+  if (operation.operation === "create") {
+    if (found) return recordResult(operation, "duplicate", found);
+    const { change, failed } = storedChange(db, userId, operation.patch, now);
+    const data = { ...DEFAULTS[entityType], ...change };
+    const fieldRevisions = Object.fromEntries(Object.keys(data).map((field) => [field, 1]));
+    const record = insertRecord(db, {
+      userId,
+      entityType,
+      clientId: operation.entity_client_id,
+      revision: 1,
+      data,
+      fieldRevisions,
+      createdAt: now,
+      deletedAt: null,
+    });
+    return recordResult(operation, "applied", record, { failed_shares: failed });
+  }
+  if (!found) return recordResult(operation, "not_found", null);
+
+  if (operation.operation === "delete") {
+    if (found.deletedAt !== null) return recordResult(operation, "applied", found);
+    const revision = found.revision + 1;
+    const deleted = {
+      ...found,
+      revision,
+      deletedAt: now,
+      fieldRevisions: { ...found.fieldRevisions, deleted_at: revision },
+    };
+    saveRecord(db, deleted);
+    return recordResult(operation, "applied", deleted);
+  }
+
+  const conflicts = fieldConflicts(found.data, found.fieldRevisions, operation);
+  const conflicting = new Set(conflicts.map((conflict) => conflict.field));
+  const applicable = Object.fromEntries(
+    Object.entries(operation.patch).filter(([field]) => !conflicting.has(field)),
+  );
+  const { change, failed } = storedChange(db, userId, applicable, now);
+  const changed = Object.keys(change).filter(
+    (field) => !isDeepStrictEqual(found.data[field], change[field]),
+  );
+  let record = found;
+  if (changed.length > 0) {
+    const revision = found.revision + 1;
+    record = {
+      ...found,
+      revision,
+      data: { ...found.data, ...change },
+      fieldRevisions: {
+        ...found.fieldRevisions,
+        ...Object.fromEntries(changed.map((field) => [field, revision])),
+      },
+    };
+    saveRecord(db, record);
+  }
+  return conflicts.length > 0
+    ? recordResult(operation, "conflict", record, { conflicts, failed_shares: failed })
+    : recordResult(operation, "applied", record, { failed_shares: failed });
+}
+
+function profileValue(record: JsonObject, field: string): unknown {
+  if (!field.startsWith("preferences.")) return record[field];
+  return (record.preferences as JsonObject | undefined)?.[field.slice("preferences.".length)];
+}
+
+function applyProfileOperation(
+  db: SqliteDatabase,
+  userId: number,
+  operation: PushOperation,
+): PushResult {
+  const state = profileState(db, userId);
+  const clientId = state.record.client_id as string;
+  const result = (
+    status: PushResult["status"],
+    record: JsonObject,
+    conflicts?: FieldConflict[],
+  ) => ({
+    operation_id: operation.operation_id,
+    status,
+    entity_type: "user_profile" as const,
+    entity: record,
+    server_id: userId,
+    ...(conflicts ? { conflicts } : {}),
+    failed_shares: [],
+  });
+  if (operation.entity_client_id !== clientId)
+    return { ...result("not_found", state.record), entity: undefined };
+
+  const current: JsonObject = Object.fromEntries(
+    Object.keys(operation.patch).map((field) => [field, profileValue(state.record, field)]),
+  );
+  const conflicts = fieldConflicts(current, state.fieldRevisions, operation);
+  const conflicting = new Set(conflicts.map((conflict) => conflict.field));
+  const preferences = { ...(state.record.preferences as JsonObject) };
+  const record: JsonObject = { ...state.record, preferences };
+  const changed: string[] = [];
+  for (const [field, value] of Object.entries(operation.patch)) {
+    if (conflicting.has(field) || isDeepStrictEqual(current[field], value)) continue;
+    if (field.startsWith("preferences.")) preferences[field.slice("preferences.".length)] = value;
+    else record[field] = value;
+    changed.push(field);
+  }
+  if (changed.length === 0) {
+    return result(
+      conflicts.length > 0 ? "conflict" : "applied",
+      state.record,
+      conflicts.length > 0 ? conflicts : undefined,
+    );
+  }
+  const revision = state.revision + 1;
+  const fieldRevisions = {
+    ...state.fieldRevisions,
+    ...Object.fromEntries(changed.map((field) => [field, revision])),
+  };
+  saveProfile(db, userId, record, revision, fieldRevisions);
+  const saved = profileState(db, userId).record;
+  return conflicts.length > 0 ? result("conflict", saved, conflicts) : result("applied", saved);
+}
+
+/** Applies the operations in order, all in one transaction. */
+export function applyPush(
+  db: SqliteDatabase,
+  userId: number,
+  operations: readonly PushOperation[],
+) {
+  checkOperations(operations);
+  return db.transaction(() => {
+    const now = new Date().toISOString();
+    return operations.map((operation) =>
+      operation.entity_type === "user_profile"
+        ? applyProfileOperation(db, userId, operation)
+        : applyRecordOperation(db, userId, operation, operation.entity_type, now),
+    );
+  })();
+}

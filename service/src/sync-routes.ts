@@ -1,0 +1,131 @@
+// The sync contract: the bootstrap of the user's working set, the change feed after a cursor and
+// the push of queued operations. Every route serves only the signed-in user's own records.
+
+import type { FastifyInstance } from "fastify";
+import { requireSignedIn, signedIn } from "./authenticate.js";
+import { ApiFailure } from "./errors.js";
+import { applyPush, InvalidOperation, type PushOperation } from "./sync-push.js";
+import {
+  changesAfter,
+  currentCursor,
+  liveRecords,
+  profileState,
+  recordView,
+} from "./sync-store.js";
+import type { JsonObject } from "./users.js";
+
+const PUSH_BODY_LIMIT = 16 * 1024 * 1024;
+const MAX_PAGE = 1000;
+
+const nullable = (type: string) => ({ type: [type, "null"] });
+
+const pushSchema = {
+  type: "object",
+  required: ["operations"],
+  additionalProperties: false,
+  properties: {
+    operations: {
+      type: "array",
+      maxItems: 10000,
+      items: {
+        type: "object",
+        required: ["operation_id", "entity_type", "operation", "entity_client_id", "patch"],
+        additionalProperties: false,
+        properties: {
+          operation_id: { type: "string", minLength: 1, maxLength: 100 },
+          entity_type: { type: "string", enum: ["todo", "log_item", "user_profile"] },
+          operation: { type: "string", enum: ["create", "update", "delete"] },
+          entity_client_id: { type: "string", minLength: 1, maxLength: 100 },
+          server_id: nullable("integer"),
+          base_revision: nullable("integer"),
+          base_snapshot: nullable("object"),
+          patch: { type: "object" },
+        },
+      },
+    },
+  },
+};
+
+const changesQuery = {
+  type: "object",
+  additionalProperties: false,
+  properties: {
+    after: { type: "integer", minimum: 0, default: 0 },
+    limit: { type: "integer", minimum: 1, maximum: MAX_PAGE, default: 500 },
+  },
+};
+
+/** The hashtags of the user's live records, each name once. */
+function hashtagSuggestions(records: JsonObject[]): JsonObject[] {
+  const seen = new Map<string, JsonObject>();
+  for (const record of records) {
+    for (const tag of Array.isArray(record.hashtags) ? (record.hashtags as JsonObject[]) : []) {
+      const key = String(tag.name).toLowerCase();
+      if (!seen.has(key)) seen.set(key, { name: tag.name, color: tag.color });
+    }
+  }
+  return [...seen.values()];
+}
+
+export async function syncRoutes(app: FastifyInstance): Promise<void> {
+  app.addHook("onRequest", requireSignedIn);
+
+  app.get("/sync/bootstrap", async (request) => {
+    const userId = signedIn(request).user.id;
+    return app.db.transaction(() => {
+      const user = profileState(app.db, userId).record;
+      const todos = liveRecords(app.db, userId, "todo").map(recordView);
+      const logItems = liveRecords(app.db, userId, "log_item").map(recordView);
+      const sharers = app.db
+        .prepare(
+          `SELECT u.id, u.display_name, u.email, u.profile_id FROM share_permissions p
+           JOIN users u ON u.id = p.user_id WHERE p.sharer_id = ? ORDER BY u.id`,
+        )
+        .all(userId) as {
+        id: number;
+        display_name: string | null;
+        email: string;
+        profile_id: string;
+      }[];
+      return {
+        user,
+        todos,
+        log_items: logItems,
+        cursor: currentCursor(app.db, userId),
+        suggestions: {
+          hashtags: hashtagSuggestions([...todos, ...logItems]),
+          shareable_friends: sharers.map((friend) => ({
+            id: friend.id,
+            display_name: friend.display_name || friend.email,
+            profile_id: friend.profile_id,
+          })),
+        },
+      };
+    })();
+  });
+
+  app.get("/sync/changes", { schema: { querystring: changesQuery } }, async (request) => {
+    const { after, limit } = request.query as { after: number; limit: number };
+    return changesAfter(app.db, signedIn(request).user.id, after, limit);
+  });
+
+  app.post(
+    "/sync/push",
+    { schema: { body: pushSchema }, bodyLimit: PUSH_BODY_LIMIT },
+    async (request) => {
+      const userId = signedIn(request).user.id;
+      const { operations } = request.body as { operations: PushOperation[] };
+      try {
+        const results = applyPush(app.db, userId, operations);
+        return { results, cursor: currentCursor(app.db, userId) };
+      } catch (error) {
+        if (error instanceof InvalidOperation) {
+          throw new ApiFailure(422, "invalidField", "request.error.invalidField", {
+            field: error.field,
+          });
+        }
+        throw error;
+      }
+    },
+  );
+}
