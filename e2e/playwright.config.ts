@@ -50,6 +50,20 @@ export default defineConfig({
       name: "shell",
       testDir: "./shell",
     },
+    {
+      // Figures of the offline data layer in Chromium for `make bench`; printed, never asserted.
+      name: "bench",
+      testDir: "./bench",
+      timeout: 600_000,
+      use: {
+        browserName: "chromium",
+        baseURL: SERVICE_ORIGIN,
+        launchOptions: {
+          executablePath: "/usr/bin/chromium",
+          args: ["--no-sandbox", "--disable-gpu", "--no-first-run"],
+        },
+      },
+    },
   ],
   webServer: {
     command: "npm start -w service",
@@ -64,6 +78,10 @@ export default defineConfig({
       QUORVEL_SERVICE_DATA_DIR: process.env.QUORVEL_E2E_DATA_DIR,
       QUORVEL_WEB_DIST: join(REPO_ROOT, "client", "dist", "web"),
       QUORVEL_SERVICE_LOG_LEVEL: "warn",
+      // The dev mailbox lets tests follow mailed links; small proofs keep the pages quick.
+      QUORVEL_DEV_ROUTES: "1",
+      QUORVEL_POW_DIFFICULTY: "3",
+      QUORVEL_LOGIN_FAILURES_BEFORE_PROOF: "3",
     },
   },
 });

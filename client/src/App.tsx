@@ -1,30 +1,29 @@
-import { lazy, Suspense, useEffect } from "react";
-import { Route, Routes } from "react-router";
+import { useQueryClient } from "@tanstack/react-query";
+import { Suspense, useEffect } from "react";
+import { AppRoutes } from "./app/AppRoutes";
+import { watchDayChangeInPage } from "./app/day-change";
+import { installPageIcon } from "./app/page-icon";
+import { useWelcomeToast } from "./app/welcome-toast";
+import { useCurrentUser } from "./lib/auth/current-user";
 import { APP_NAME } from "./lib/build-constants";
-import { IS_DESKTOP_SHELL } from "./lib/runtime";
-
-const StartPage = lazy(() => import("./pages/StartPage"));
-const LoginPage = lazy(() => import("./pages/LoginPage"));
 
 /** The application root: rendered once inside the router. */
 export function App() {
+  const queryClient = useQueryClient();
+  const user = useCurrentUser().data;
+
   useEffect(() => {
     document.title = APP_NAME;
+    installPageIcon();
   }, []);
 
-  // The desktop theme styles only what sits under this body attribute.
-  useEffect(() => {
-    if (!IS_DESKTOP_SHELL) return;
-    document.body.setAttribute("data-velvane-desktop-shell", "true");
-    return () => document.body.removeAttribute("data-velvane-desktop-shell");
-  }, []);
+  useEffect(() => watchDayChangeInPage(queryClient), [queryClient]);
+
+  useWelcomeToast(user);
 
   return (
     <Suspense fallback={null}>
-      <Routes>
-        <Route path="/login" element={<LoginPage />} />
-        <Route path="*" element={<StartPage />} />
-      </Routes>
+      <AppRoutes />
     </Suspense>
   );
 }

@@ -7,6 +7,7 @@ import { createRoot } from "react-dom/client";
 import { BrowserRouter } from "react-router";
 import { Toaster } from "sonner";
 import { App } from "./App";
+import { prefetchHome } from "./app/AppRoutes";
 import { BASE_PATH } from "./lib/build-constants";
 import { initI18n } from "./lib/i18n";
 import "./lib/origins";
@@ -28,6 +29,7 @@ void applyServiceWorkerPolicy(
 );
 
 const queryClient = createQueryClient();
+prefetchHome();
 
 const container = document.getElementById("root");
 if (!container) throw new Error('The page has no element with id "root"');

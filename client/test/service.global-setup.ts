@@ -23,7 +23,12 @@ export default async function setup(project: TestProject) {
   writeFileSync(join(webDist, "index.html"), "<!doctype html><title>Quorvel</title>");
   writeFileSync(join(webDist, "empty.txt"), "");
 
-  const app = await buildServer({ webDist, dataDir: join(root, "data") });
+  // Accounts open at once and proofs are trivial; the pages' own tests cover the full flows.
+  const app = await buildServer({
+    webDist,
+    dataDir: join(root, "data"),
+    auth: { powDifficulty: 0, emailVerification: false },
+  });
   // Answers before the body is read, so any body (also multipart) reaches it.
   const echo = async (request: FastifyRequest, reply: FastifyReply) =>
     reply.send({ method: request.method, headers: request.headers });

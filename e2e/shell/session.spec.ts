@@ -1,7 +1,8 @@
-import { expect, test } from "@playwright/test";
+import { expect, request, test } from "@playwright/test";
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
+import { createAccount } from "../web/accounts";
 import { paths, requireBuilt } from "./paths";
 import { ShellSession } from "./webdriver";
 
@@ -49,7 +50,6 @@ test.describe("session inside the shell", () => {
     await shell.command("POST", `/element/${await element(selector)}/click`, {});
   }
 
-  const bodyText = () => shell.execute<string>("return document.body.innerText");
   const storedToken = () =>
     shell.execute<string | null>(`return localStorage.getItem("${TOKEN_KEY}")`);
 
@@ -60,14 +60,16 @@ test.describe("session inside the shell", () => {
     writeFileSync(join(paths.screenshots, name), await shell.screenshot());
   }
 
-  /** Records the page's own fetches from now on; the bridge's transport cannot be wrapped
-   * (the shell freezes it), so its use shows in the bridge's cookie jar instead. */
+  /** Records the page's own fetches from now on, in session storage so that the record
+   * survives the full page load that follows a sign-in; the bridge's transport cannot be
+   * wrapped (the shell freezes it), so its use shows in the bridge's cookie jar instead. */
   async function recordPageFetches(): Promise<void> {
     await shell.execute(`
-      const seen = (window.__quorvelPageFetches = []);
       const pageFetch = window.fetch;
       window.fetch = (input, init) => {
+        const seen = JSON.parse(sessionStorage.getItem("quorvel.test.fetches") || "[]");
         seen.push(String(input instanceof Request ? input.url : input));
+        sessionStorage.setItem("quorvel.test.fetches", JSON.stringify(seen));
         return pageFetch.call(window, input, init);
       };`);
   }
@@ -85,7 +87,7 @@ test.describe("session inside the shell", () => {
   async function openSignIn(): Promise<void> {
     await shell.navigate(`${APP}/login`);
     await shell.waitFor(
-      `document.querySelector("input[name=email]") || document.body.innerText.includes("Signed in as")`,
+      `document.querySelector("input[name=email]") || document.querySelector("nav .rail-avatar")`,
       15_000,
     );
   }
@@ -93,13 +95,11 @@ test.describe("session inside the shell", () => {
   test.beforeAll(async () => {
     requireBuilt(paths.shellBinary);
     mkdirSync(paths.screenshots, { recursive: true });
-    const response = await fetch(`${API}/auth/register`, {
-      method: "POST",
-      headers: { "content-type": "application/json" },
-      body: JSON.stringify({ email, password: PASSWORD, display_name: "Sam Shell" }),
-    });
-    expect(response.status).toBe(201);
-    userId = ((await response.json()) as { user: { id: number } }).user.id;
+    const service = await request.newContext({ baseURL: "http://127.0.0.1:19010" });
+    await createAccount(service, { email, password: PASSWORD, displayName: "Sam Shell" });
+    const answer = await service.post(`${API}/auth/login`, { data: { email, password: PASSWORD } });
+    userId = ((await answer.json()) as { user: { id: number } }).user.id;
+    await service.dispose();
     shell = await ShellSession.start(paths.shellBinary);
   });
 
@@ -116,17 +116,18 @@ test.describe("session inside the shell", () => {
     await type("input[name=email]", email);
     await type("input[name=password]", PASSWORD);
     await click("button[type=submit]");
-    await shell.waitFor(`document.body.innerText.includes("Signed in as Sam Shell")`, 15_000);
-
-    const text = await bodyText();
-    expect(text).toContain(email);
-    // Public links never point at the shell or at a service on this machine.
-    expect(text).toMatch(/https:\/\/quorvel\.app\/app\/u\/[\w-]+/);
+    await shell.waitFor(`document.body.innerText.includes("Welcome back, Sam Shell")`, 15_000);
+    expect(await shell.execute<string>("return location.href")).toBe(`${APP}/`);
+    expect(await shell.execute<string>("return document.body.dataset.velvaneDesktopShell")).toBe(
+      "true",
+    );
     await screenshot("shell-signed-in.png");
 
     // The page's own fetch never reached the service: the bridge did, and kept its cookie.
-    const pageFetches = await shell.execute<string[]>("return window.__quorvelPageFetches");
-    expect(pageFetches.filter((url) => url.startsWith("http://127.0.0.1"))).toEqual([]);
+    const pageFetches = await shell.execute<string[] | null>(
+      `return JSON.parse(sessionStorage.getItem("quorvel.test.fetches") || "null")`,
+    );
+    expect((pageFetches ?? []).filter((url) => url.startsWith("http://127.0.0.1"))).toEqual([]);
     const token = await storedToken();
     expect(jarSessions()).toEqual([token]);
 
@@ -138,14 +139,26 @@ test.describe("session inside the shell", () => {
     expect(((await me.json()) as { user: { id: number } }).user.id).toBe(userId);
   });
 
-  test("stays signed in across a reload", async () => {
+  test("stays signed in across a reload and a restart of the shell", async () => {
     await openSignIn();
-    await shell.waitFor(`document.body.innerText.includes("Signed in as Sam Shell")`, 15_000);
+    await shell.waitFor(
+      `location.pathname === "/" && document.querySelector("nav .rail-avatar")`,
+      15_000,
+    );
+    const token = await storedToken();
+    // The shell keeps the web view's storage under its data folder: a new process finds it.
+    await shell.quit();
+    shell = await ShellSession.start(paths.shellBinary, shell.dataHome);
+    await shell.navigate(`${APP}/profile`);
+    await shell.waitFor(`document.body.innerText.includes("Sam Shell")`, 20_000);
+    expect(await storedToken()).toBe(token);
   });
 
   test("signing out ends the session and forgets the token", async () => {
     const token = await storedToken();
-    await click("button.form-button");
+    await shell.navigate(`${APP}/profile`);
+    await shell.waitFor(`document.querySelector("button.plain-button")`, 15_000);
+    await click("button.plain-button");
     await shell.waitFor(`document.querySelector("input[name=email]")`, 15_000);
     expect(await shell.execute<string>("return location.href")).toBe(`${APP}/login`);
     expect(await storedToken()).toBeNull();

@@ -56,7 +56,8 @@ test.describe('the desktop shell', () => {
   });
 
   test('renders the start page from the embedded table', async () => {
-    expect(await shell.url()).toBe(`${APP}/`);
+    // Signed out, the client's router moves on from "/" to the sign-in page.
+    expect(await shell.url()).toMatch(/^velvane:\/\/localhost\/(login)?$/);
     await shell.waitFor(`document.title === 'Quorvel'`);
     expect(await shell.execute<string>('return document.body.innerText')).toContain('Quorvel');
     // The pre-paint script ran under the policy and installed the desktop theme.

@@ -47,10 +47,13 @@ export class ShellSession {
     readonly dataHome: string,
   ) {}
 
-  /** Starts the WebDriver and, through it, the shell at `binary` with fresh data folders. */
-  static async start(binary: string): Promise<ShellSession> {
+  /** Starts the WebDriver and, through it, the shell at `binary`: with fresh data folders, or
+   * with those of an earlier session to see what the shell kept. */
+  static async start(
+    binary: string,
+    dataHome: string = mkdtempSync(join(tmpdir(), 'quorvel-shell-')),
+  ): Promise<ShellSession> {
     const port = await freePort();
-    const dataHome = mkdtempSync(join(tmpdir(), 'quorvel-shell-'));
     const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
       stdio: ['ignore', 'ignore', 'inherit'],
       env: {

@@ -82,7 +82,7 @@ test.describe("pre-paint colour scheme and theme", () => {
       );
       expect(atParse.dark).toBe(c.dark);
 
-      await expect(page.getByRole("heading", { level: 1, name: "Quorvel" })).toBeVisible();
+      await expect(page.getByRole("heading", { level: 1 })).toBeVisible();
       const state = await page.evaluate(() => ({
         dark: document.documentElement.classList.contains("dark"),
         colorScheme: document.documentElement.style.colorScheme,

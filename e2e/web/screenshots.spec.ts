@@ -12,7 +12,7 @@ for (const scheme of ["light", "dark"] as const) {
       await page.setViewportSize({ width: 1280, height: 860 });
       await page.emulateMedia({ colorScheme: scheme });
       await page.goto(`/app/?lng=${language}`);
-      await expect(page.getByRole("heading", { level: 1, name: "Quorvel" })).toBeVisible();
+      await expect(page.getByRole("heading", { level: 1 })).toBeVisible();
       await expect(page.locator("html")).toHaveAttribute("lang", language);
       await page.evaluate(() => document.fonts.ready);
       await page.screenshot({ path: join(SCREENSHOTS, `start-${scheme}-${language}.png`) });
@@ -23,7 +23,7 @@ for (const scheme of ["light", "dark"] as const) {
 test("start page, narrow window", async ({ page }) => {
   await page.setViewportSize({ width: 390, height: 844 });
   await page.goto("/app/?lng=cs");
-  await expect(page.getByRole("heading", { level: 1, name: "Quorvel" })).toBeVisible();
+  await expect(page.getByRole("heading", { level: 1 })).toBeVisible();
   await page.evaluate(() => document.fonts.ready);
   await page.screenshot({ path: join(SCREENSHOTS, "start-narrow-cs.png"), fullPage: true });
 });

@@ -1,6 +1,7 @@
 import { expect, test, type Page } from "@playwright/test";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
+import { createAccount } from "./accounts";
 
 const SCREENSHOTS = join(dirname(fileURLToPath(import.meta.url)), "..", "screenshots");
 const PASSWORD = "a long enough secret";
@@ -15,10 +16,7 @@ test.describe("signing in on the web", () => {
   const email = `web-${Date.now()}@example.test`;
 
   test.beforeAll(async ({ request }) => {
-    const response = await request.post("/app/api/auth/register", {
-      data: { email, password: PASSWORD, display_name: "Wendy Web" },
-    });
-    expect(response.status()).toBe(201);
+    await createAccount(request, { email, password: PASSWORD, displayName: "Wendy Web" });
   });
 
   test("signs in with the session cookie, shows the current user and signs out", async ({
@@ -26,7 +24,6 @@ test.describe("signing in on the web", () => {
   }) => {
     await page.setViewportSize({ width: 1100, height: 760 });
     await page.goto("/app/");
-    await page.getByRole("link", { name: "Sign in" }).click();
     await expect(page).toHaveURL(/\/app\/login$/);
     await expect(page.getByRole("heading", { level: 1, name: "Sign in" })).toBeVisible();
     await page.screenshot({ path: join(SCREENSHOTS, "web-sign-in.png") });
@@ -42,10 +39,7 @@ test.describe("signing in on the web", () => {
     const user = (await (await me).json()).user;
     expect(user).toMatchObject({ email, display_name: "Wendy Web", role: "user" });
 
-    await expect(page.getByRole("heading", { name: "Signed in as Wendy Web" })).toBeVisible();
-    await expect(page.getByTestId("session-email")).toHaveText(email);
-    // A profile link on the web points at the page's own origin.
-    await expect(page.getByText(`http://127.0.0.1:19010/app/u/${user.profile_id}`)).toBeVisible();
+    await expect(page.getByRole("link", { name: "Wendy Web" })).toBeVisible();
     const cookies = await page.context().cookies();
     expect(cookies.find((c) => c.name === "quorvel_session")).toMatchObject({
       httpOnly: true,
@@ -58,8 +52,8 @@ test.describe("signing in on the web", () => {
     await page.screenshot({ path: join(SCREENSHOTS, "web-signed-in.png") });
 
     await page.reload();
-    await expect(page.getByRole("heading", { name: "Signed in as Wendy Web" })).toBeVisible();
-
+    await page.getByRole("link", { name: "Wendy Web" }).click();
+    await expect(page.getByRole("heading", { level: 1, name: "Wendy Web" })).toBeVisible();
     await page.getByRole("button", { name: "Log out" }).click();
     await expect(page.getByRole("button", { name: "Sign in" })).toBeVisible();
     await expect(page).toHaveURL(/\/app\/login$/);

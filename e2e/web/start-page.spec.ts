@@ -1,6 +1,6 @@
 import { expect, test } from "@playwright/test";
 
-test.describe("start page on the web", () => {
+test.describe("the first page on the web", () => {
   test("renders the product with its logo, title, theme and service worker", async ({ page }) => {
     const problems: string[] = [];
     page.on("console", (message) => {
@@ -12,11 +12,12 @@ test.describe("start page on the web", () => {
 
     await page.goto("/app/");
 
-    await expect(page.getByRole("heading", { level: 1, name: "Quorvel" })).toBeVisible();
+    // Signed out, "/" leads to the sign-in page.
+    await expect(page).toHaveURL(/\/app\/login$/);
+    await expect(page.getByRole("heading", { level: 1, name: "Sign in" })).toBeVisible();
     await expect(page).toHaveTitle("Quorvel");
-    await expect(page.getByText("Tasks, goals and the steady work in between")).toBeVisible();
 
-    const logo = page.locator("img.start-logo");
+    const logo = page.locator("img.auth-logo");
     await expect(logo).toHaveAttribute("src", "/app/logo.svg");
     await expect
       .poll(() => logo.evaluate((img: HTMLImageElement) => img.naturalWidth))
@@ -51,28 +52,28 @@ test.describe("start page on the web", () => {
       expect.arrayContaining(["/app/", "/app/logo-dark.svg", "/app/default_kittens.jpg"]),
     );
 
-    expect(problems).toEqual([]);
+    // Signed out, the current-user request is answered 401 by contract; nothing else may fail.
+    const expected = /401 .*\/app\/api\/auth\/me$|status of 401 \(Unauthorized\)/;
+    expect(problems.filter((problem) => !expected.test(problem))).toEqual([]);
   });
 
   test("a reload on a client route still shows the client", async ({ page }) => {
     await page.goto("/app/planning");
-    await expect(page.getByRole("heading", { level: 1, name: "Quorvel" })).toBeVisible();
+    await expect(page.getByRole("heading", { level: 1, name: "Sign in" })).toBeVisible();
   });
 
   test("?lng=cs shows Czech and remembers it", async ({ page }) => {
     await page.goto("/app/?lng=cs");
-    await expect(page.getByText("Úkoly, cíle a vytrvalá práce mezi nimi")).toBeVisible();
+    await expect(page.getByRole("heading", { level: 1, name: "Přihlášení" })).toBeVisible();
     await expect(page.getByRole("button", { name: "Čeština" })).toHaveAttribute(
       "aria-pressed",
       "true",
     );
 
     await page.goto("/app/");
-    await expect(
-      page.getByText("Funguje i offline a synchronizuje se, jakmile jste zpět"),
-    ).toBeVisible();
+    await expect(page.getByRole("heading", { level: 1, name: "Přihlášení" })).toBeVisible();
 
     await page.getByRole("button", { name: "English" }).click();
-    await expect(page.getByText("Tasks, goals and the steady work in between")).toBeVisible();
+    await expect(page.getByRole("heading", { level: 1, name: "Sign in" })).toBeVisible();
   });
 });

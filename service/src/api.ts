@@ -1,10 +1,16 @@
 import type { FastifyInstance } from "fastify";
+import { accountRoutes } from "./account-routes.js";
 import { authRoutes } from "./auth-routes.js";
+import { proofOfWorkRoutes } from "./proof-of-work.js";
+import { syncRoutes } from "./sync-routes.js";
 import { userRoutes } from "./user-routes.js";
 
 /** The service's API, mounted under /app/api. */
 export async function apiRoutes(app: FastifyInstance): Promise<void> {
   app.get("/health", async () => ({ status: "ok" }));
   await app.register(authRoutes);
+  await app.register(accountRoutes);
+  await app.register(proofOfWorkRoutes);
   await app.register(userRoutes);
+  await app.register(syncRoutes);
 }

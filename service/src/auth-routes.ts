@@ -3,9 +3,12 @@
 import type { FastifyInstance, FastifyReply, FastifyRequest } from "fastify";
 import { isDesktopRequest, presentedSessions, requireSignedIn, signedIn } from "./authenticate.js";
 import { ApiFailure } from "./errors.js";
+import { clientLink, issueEmailToken, sendMail } from "./mail.js";
+import { consumeProofToken, powTokenField } from "./proof-of-work.js";
 import { hashPassword, verifyAgainstDecoy, verifyPassword } from "./passwords.js";
 import { createSession, deleteSession, SESSION_COOKIE, SESSION_LIFETIME_MS } from "./sessions.js";
 import {
+  countUsers,
   EmailTakenError,
   findUserByEmail,
   insertUser,
@@ -19,8 +22,6 @@ const EMAIL_PATTERN = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
 
 const emailField = { type: "string", maxLength: 320 } as const;
 const passwordField = { type: "string", maxLength: 1024 } as const;
-// Sent by clients that solved a proof of work; not demanded yet.
-const powTokenField = { type: "string", maxLength: 4096 } as const;
 
 const loginSchema = {
   type: "object",
@@ -44,6 +45,7 @@ const registerSchema = {
 interface LoginBody {
   email: string;
   password: string;
+  pow_token?: string;
 }
 
 interface RegisterBody extends LoginBody {
@@ -58,6 +60,47 @@ const cookieOptions = (request: FastifyRequest) =>
     secure: request.protocol === "https",
   }) as const;
 
+const FAILURE_WINDOW_MS = 15 * 60 * 1000;
+
+/** Recent failed sign-ins of an address; older failures are forgotten. */
+function recentFailures(request: FastifyRequest, email: string): number {
+  const row = request.server.db
+    .prepare("SELECT count, last_at FROM login_failures WHERE email = ?")
+    .get(normalizeEmail(email)) as { count: number; last_at: string } | undefined;
+  if (!row || Date.parse(row.last_at) < Date.now() - FAILURE_WINDOW_MS) return 0;
+  return row.count;
+}
+
+function recordFailure(request: FastifyRequest, email: string, previous: number): void {
+  request.server.db
+    .prepare(
+      `INSERT INTO login_failures (email, count, last_at) VALUES (?, ?, ?)
+       ON CONFLICT (email) DO UPDATE SET count = excluded.count, last_at = excluded.last_at`,
+    )
+    .run(normalizeEmail(email), previous + 1, new Date().toISOString());
+}
+
+/** Mails a confirmation link; false when the mail could not be written. */
+export function mailVerification(request: FastifyRequest, user: UserRecord): boolean {
+  try {
+    const link = clientLink(
+      request,
+      "verify-email",
+      issueEmailToken(request.server.db, user.id, "verify"),
+    );
+    sendMail(request.server.db, {
+      to: user.email,
+      subject: "Confirm your Quorvel account",
+      body: `Open this link to confirm your e-mail address: ${link}`,
+      link,
+    });
+    return true;
+  } catch (error) {
+    request.log.error({ err: error }, "verification mail failed");
+    return false;
+  }
+}
+
 /** Opens a session: the cookie for the web, and the token itself for the desktop shell. */
 function startSession(request: FastifyRequest, reply: FastifyReply, user: UserRecord) {
   const token = createSession(request.server.db, user.id);
@@ -70,19 +113,33 @@ function startSession(request: FastifyRequest, reply: FastifyReply, user: UserRe
 
 export async function authRoutes(app: FastifyInstance): Promise<void> {
   app.post("/auth/login", { schema: { body: loginSchema } }, async (request, reply) => {
-    const { email, password } = request.body as LoginBody;
+    const { email, password, pow_token: powToken } = request.body as LoginBody;
+    // After repeated failures of one address a proof of work is demanded; one sent unasked is
+    // still checked, so a spent or foreign token never passes.
+    const failures = recentFailures(request, email);
+    if (failures >= app.authSettings.loginFailuresBeforeProof || powToken !== undefined) {
+      consumeProofToken(app.db, powToken, "login");
+    }
     const stored = findUserByEmail(app.db, email);
     const valid = stored
       ? await verifyPassword(password, stored.passwordHash)
       : await verifyAgainstDecoy(password);
     if (!stored || !valid) {
+      recordFailure(request, email, failures);
       throw new ApiFailure(401, "invalidCredentials", "auth.login.error.invalidCredentials");
+    }
+    app.db.prepare("DELETE FROM login_failures WHERE email = ?").run(normalizeEmail(email));
+    if (!stored.verified) {
+      throw new ApiFailure(403, "pendingApproval", "auth.login.error.pendingApproval");
     }
     return startSession(request, reply, stored.record);
   });
 
   app.post("/auth/register", { schema: { body: registerSchema } }, async (request, reply) => {
     const body = request.body as RegisterBody;
+    if (!app.authSettings.selfRegistration && countUsers(app.db) > 0) {
+      throw new ApiFailure(403, "registrationDisabled", "auth.register.error.disabled");
+    }
     const email = normalizeEmail(body.email);
     if (email.length > 254 || !EMAIL_PATTERN.test(email)) {
       throw new ApiFailure(422, "invalidEmail", "auth.register.error.invalidEmail");
@@ -92,6 +149,9 @@ export async function authRoutes(app: FastifyInstance): Promise<void> {
     }
     const emailTaken = () => new ApiFailure(409, "emailTaken", "auth.register.error.emailTaken");
     if (findUserByEmail(app.db, email)) throw emailTaken();
+    // Checked after the input so that a typo does not cost a solved proof.
+    consumeProofToken(app.db, body.pow_token, "register");
+    const verify = app.authSettings.emailVerification;
 
     let user: UserRecord;
     try {
@@ -99,6 +159,7 @@ export async function authRoutes(app: FastifyInstance): Promise<void> {
         email,
         passwordHash: await hashPassword(body.password),
         displayName: body.display_name?.trim() || null,
+        verified: !verify,
       });
     } catch (error) {
       // Two registrations of one address can race past the check above.
@@ -106,6 +167,14 @@ export async function authRoutes(app: FastifyInstance): Promise<void> {
       throw error;
     }
     reply.code(201);
+    if (verify) {
+      const sent = mailVerification(request, user);
+      return {
+        user: { ...user, verification_email_sent: sent },
+        desktop_session_id: null,
+        verification_required: true,
+      };
+    }
     return { ...startSession(request, reply, user), verification_required: false };
   });
 

@@ -16,6 +16,58 @@ export interface ServiceConfig {
   webDist: string;
   /** Folder of the SQLite database; created when missing. */
   dataDir: string;
+  auth: AuthSettings;
+}
+
+/** How the service guards accounts; tests and local runs choose lighter values. */
+export interface AuthSettings {
+  /** Leading zero hex digits a proof of work needs. */
+  powDifficulty: number;
+  /** Failed sign-ins of one address after which a proof is demanded. */
+  loginFailuresBeforeProof: number;
+  /** New accounts must confirm their e-mail address before signing in. */
+  emailVerification: boolean;
+  /** Anyone may register (the first account may always). */
+  selfRegistration: boolean;
+  /** The "/__dev" routes (the mailbox) exist; never in production. */
+  devRoutes: boolean;
+}
+
+export const DEFAULT_AUTH_SETTINGS: AuthSettings = {
+  powDifficulty: 4,
+  loginFailuresBeforeProof: 3,
+  emailVerification: true,
+  selfRegistration: true,
+  devRoutes: false,
+};
+
+function whole(name: string, value: string | undefined, fallback: number, max: number): number {
+  const text = value?.trim();
+  if (!text) return fallback;
+  const number = Number(text);
+  if (!/^\d+$/.test(text) || number > max) {
+    throw new Error(`${name} must be a whole number from 0 to ${max}, not "${text}"`);
+  }
+  return number;
+}
+
+const switchOn = (value: string | undefined, fallback: boolean) =>
+  value === undefined || value.trim() === "" ? fallback : value.trim() === "1";
+
+export function loadAuthSettings(env: NodeJS.ProcessEnv): AuthSettings {
+  const d = DEFAULT_AUTH_SETTINGS;
+  return {
+    powDifficulty: whole("QUORVEL_POW_DIFFICULTY", env.QUORVEL_POW_DIFFICULTY, d.powDifficulty, 16),
+    loginFailuresBeforeProof: whole(
+      "QUORVEL_LOGIN_FAILURES_BEFORE_PROOF",
+      env.QUORVEL_LOGIN_FAILURES_BEFORE_PROOF,
+      d.loginFailuresBeforeProof,
+      1000,
+    ),
+    emailVerification: switchOn(env.QUORVEL_EMAIL_VERIFICATION, d.emailVerification),
+    selfRegistration: switchOn(env.QUORVEL_SELF_REGISTRATION, d.selfRegistration),
+    devRoutes: switchOn(env.QUORVEL_DEV_ROUTES, d.devRoutes),
+  };
 }
 
 function folder(value: string | undefined, fallback: string): string {
@@ -40,5 +92,6 @@ export function loadConfig(env: NodeJS.ProcessEnv): ServiceConfig {
     port: parsePort(env.QUORVEL_SERVICE_PORT),
     webDist: folder(env.QUORVEL_WEB_DIST, resolve(SERVICE_DIR, "../client/dist/web")),
     dataDir: folder(env.QUORVEL_SERVICE_DATA_DIR, resolve(SERVICE_DIR, ".data")),
+    auth: loadAuthSettings(env),
   };
 }

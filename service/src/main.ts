@@ -5,6 +5,7 @@ const config = loadConfig(process.env);
 const app = await buildServer({
   webDist: config.webDist,
   dataDir: config.dataDir,
+  auth: config.auth,
   logger: { level: process.env.QUORVEL_SERVICE_LOG_LEVEL ?? "info" },
 });
 

@@ -42,6 +42,39 @@ const MESSAGES = {
     en: "An account with this email already exists",
     cs: "Účet s tímto e-mailem už existuje",
   },
+  powRequired: {
+    en: "Proof-of-work required",
+    cs: "Je potřeba vyřešit úlohu proof-of-work",
+  },
+  powMalformedToken: { en: "Malformed token", cs: "Poškozený token proof-of-work" },
+  powInvalidToken: { en: "Invalid token signature", cs: "Neplatný token proof-of-work" },
+  powTokenExpired: { en: "Token expired", cs: "Platnost tokenu proof-of-work vypršela" },
+  powTokenUsed: { en: "Token already used", cs: "Token proof-of-work už byl použit" },
+  powContextMismatch: {
+    en: "Token context mismatch",
+    cs: "Token proof-of-work patří k jiné akci",
+  },
+  powChallengeInvalid: {
+    en: "The proof-of-work challenge is unknown, used or expired",
+    cs: "Úloha proof-of-work je neznámá, použitá nebo vypršela",
+  },
+  powWrongSolution: {
+    en: "The proof-of-work solution does not meet the difficulty",
+    cs: "Řešení úlohy proof-of-work nesplňuje obtížnost",
+  },
+  unknownContext: { en: "Unknown proof-of-work context", cs: "Neznámý kontext proof-of-work" },
+  registrationDisabled: {
+    en: "Registration is currently disabled.",
+    cs: "Registrace je momentálně vypnutá.",
+  },
+  pendingApproval: {
+    en: "Your account is waiting for e-mail verification or approval.",
+    cs: "Váš účet čeká na ověření e-mailu nebo schválení.",
+  },
+  invalidEmailToken: {
+    en: "This link is invalid or has expired.",
+    cs: "Tento odkaz je neplatný nebo vypršel.",
+  },
 } satisfies Record<string, Record<Locale, string>>;
 
 export type MessageKey = keyof typeof MESSAGES;

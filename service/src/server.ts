@@ -1,7 +1,8 @@
 import fastifyCookie from "@fastify/cookie";
 import Fastify, { type FastifyInstance, type FastifyServerOptions } from "fastify";
 import { apiRoutes } from "./api.js";
-import { DEFAULT_BODY_LIMIT } from "./config.js";
+import { DEFAULT_AUTH_SETTINGS, DEFAULT_BODY_LIMIT, type AuthSettings } from "./config.js";
+import { devRoutes } from "./dev-routes.js";
 import { openDatabase, type Migration, type SqliteDatabase } from "./db.js";
 import { installErrorHandler } from "./errors.js";
 import { MIGRATIONS } from "./migrations.js";
@@ -11,6 +12,7 @@ import { API_PREFIX, registerWebClient } from "./web-client.js";
 declare module "fastify" {
   interface FastifyInstance {
     db: SqliteDatabase;
+    authSettings: AuthSettings;
   }
 }
 
@@ -20,6 +22,7 @@ export interface BuildServerOptions {
   bodyLimit?: number;
   logger?: FastifyServerOptions["logger"];
   migrations?: readonly Migration[];
+  auth?: Partial<AuthSettings>;
 }
 
 export async function buildServer(options: BuildServerOptions): Promise<FastifyInstance> {
@@ -30,6 +33,8 @@ export async function buildServer(options: BuildServerOptions): Promise<FastifyI
 
   const db = openDatabase(options.dataDir, options.migrations ?? MIGRATIONS);
   app.decorate("db", db);
+  const authSettings = { ...DEFAULT_AUTH_SETTINGS, ...options.auth };
+  app.decorate("authSettings", authSettings);
   app.addHook("onClose", async () => {
     db.close();
   });
@@ -40,5 +45,6 @@ export async function buildServer(options: BuildServerOptions): Promise<FastifyI
   app.decorateRequest("signedIn", null);
   await registerWebClient(app, options.webDist);
   await app.register(apiRoutes, { prefix: API_PREFIX });
+  if (authSettings.devRoutes) await app.register(devRoutes, { prefix: "/__dev" });
   return app;
 }

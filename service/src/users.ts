@@ -20,6 +20,7 @@ interface UserRow {
   preferences: string;
   metadata: string;
   created_at: string;
+  email_verified: number;
 }
 
 export interface UserRecord {
@@ -40,6 +41,8 @@ export interface UserRecord {
 export interface StoredUser {
   record: UserRecord;
   passwordHash: string;
+  /** The e-mail address was confirmed (or the account predates confirmation). */
+  verified: boolean;
 }
 
 function parseObject(text: string): JsonObject {
@@ -54,9 +57,10 @@ function parseObject(text: string): JsonObject {
 }
 
 function toStored(row: UserRow): StoredUser {
-  const { password_hash: passwordHash, preferences, metadata, ...fields } = row;
+  const { password_hash: passwordHash, preferences, metadata, email_verified, ...fields } = row;
   return {
     passwordHash,
+    verified: email_verified !== 0,
     record: { ...fields, preferences: parseObject(preferences), metadata: parseObject(metadata) },
   };
 }
@@ -81,14 +85,14 @@ export class EmailTakenError extends Error {}
 
 export function insertUser(
   db: SqliteDatabase,
-  fields: { email: string; passwordHash: string; displayName: string | null },
+  fields: { email: string; passwordHash: string; displayName: string | null; verified?: boolean },
   now = new Date(),
 ): UserRecord {
   try {
     const result = db
       .prepare(
-        `INSERT INTO users (email, password_hash, display_name, profile_id, created_at)
-         VALUES (?, ?, ?, ?, ?)`,
+        `INSERT INTO users (email, password_hash, display_name, profile_id, created_at, email_verified)
+         VALUES (?, ?, ?, ?, ?, ?)`,
       )
       .run(
         normalizeEmail(fields.email),
@@ -96,6 +100,7 @@ export function insertUser(
         fields.displayName,
         randomBytes(9).toString("base64url"),
         now.toISOString(),
+        fields.verified === false ? 0 : 1,
       );
     const created = findUserById(db, Number(result.lastInsertRowid));
     if (!created) throw new Error("The new user could not be read back");
@@ -119,5 +124,21 @@ export function patchPreferences(db: SqliteDatabase, id: number, patch: JsonObje
       id,
     );
     return { ...current.record, preferences };
+  })();
+}
+
+export function countUsers(db: SqliteDatabase): number {
+  return (db.prepare("SELECT COUNT(*) AS n FROM users").get() as { n: number }).n;
+}
+
+export function markVerified(db: SqliteDatabase, id: number): void {
+  db.prepare("UPDATE users SET email_verified = 1 WHERE id = ?").run(id);
+}
+
+/** A new password ends every session of the user. */
+export function replacePassword(db: SqliteDatabase, id: number, passwordHash: string): void {
+  db.transaction(() => {
+    db.prepare("UPDATE users SET password_hash = ? WHERE id = ?").run(passwordHash, id);
+    db.prepare("DELETE FROM sessions WHERE user_id = ?").run(id);
   })();
 }

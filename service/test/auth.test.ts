@@ -3,13 +3,18 @@ import type { FastifyInstance, LightMyRequestResponse } from "fastify";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { createSession } from "../src/sessions.js";
 import { buildServer } from "../src/server.js";
-import { API, desktopHeaders, errorDetail, makeWorkspace } from "./helpers.js";
+import { API, desktopHeaders, errorDetail, makeWorkspace, proofToken } from "./helpers.js";
 
 const workspace = makeWorkspace();
 let app: FastifyInstance;
 
 beforeAll(async () => {
-  app = await buildServer({ webDist: workspace.webDist, dataDir: workspace.dataDir });
+  // Accounts open at once here; confirmation by e-mail has its own tests.
+  app = await buildServer({
+    webDist: workspace.webDist,
+    dataDir: workspace.dataDir,
+    auth: { powDifficulty: 1, emailVerification: false },
+  });
 });
 
 afterAll(async () => {
@@ -27,12 +32,13 @@ function sessionCookie(response: LightMyRequestResponse): string {
   return cookie.value;
 }
 
-function register(email: string, options: { desktop?: boolean; displayName?: string } = {}) {
+async function register(email: string, options: { desktop?: boolean; displayName?: string } = {}) {
+  const powToken = await proofToken(app, "register");
   return app.inject({
     method: "POST",
     url: `${API}/auth/register`,
     headers: options.desktop ? { "x-quorvel-desktop": "velvane" } : {},
-    payload: { email, password: PASSWORD, display_name: options.displayName },
+    payload: { email, password: PASSWORD, display_name: options.displayName, pow_token: powToken },
   });
 }
 

@@ -3,7 +3,7 @@
 import type { FastifyInstance } from "fastify";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { buildServer } from "../src/server.js";
-import { API, desktopHeaders, errorDetail, makeWorkspace } from "./helpers.js";
+import { API, desktopHeaders, errorDetail, makeWorkspace, proofToken } from "./helpers.js";
 
 const workspace = makeWorkspace();
 let app: FastifyInstance;
@@ -14,12 +14,17 @@ beforeAll(async () => {
     webDist: workspace.webDist,
     dataDir: workspace.dataDir,
     bodyLimit: 4096,
+    auth: { powDifficulty: 1, emailVerification: false },
   });
   const response = await app.inject({
     method: "POST",
     url: `${API}/auth/register`,
     headers: { "x-quorvel-desktop": "velvane" },
-    payload: { email: "someone@example.test", password: "long enough" },
+    payload: {
+      email: "someone@example.test",
+      password: "long enough",
+      pow_token: await proofToken(app, "register"),
+    },
   });
   session = desktopHeaders(response.json().desktop_session_id);
 });
@@ -121,6 +126,47 @@ const CASES: Case[] = [
     login({ email: "new@example.test", password: "long enough", display_name: {} }),
     422,
     invalid("display_name"),
+  ],
+  [
+    "a nonce given as a number",
+    "POST",
+    "/auth/pow/verify",
+    login({ challenge_id: "c", nonce: 5, context: "login" }),
+    422,
+    invalid("nonce"),
+  ],
+  [
+    "an unknown proof context",
+    "POST",
+    "/auth/pow/verify",
+    login({ challenge_id: "c", nonce: "5", context: "admin" }),
+    422,
+    invalid("context"),
+  ],
+  ["a reset request without e-mail", "POST", "/auth/forgot-password", "{}", 422, invalid("email")],
+  [
+    "a reset token given as a number",
+    "POST",
+    "/auth/reset-password",
+    login({ token: 1, new_password: "long enough" }),
+    422,
+    invalid("token"),
+  ],
+  [
+    "an empty verification token",
+    "POST",
+    "/auth/verify-email",
+    login({ token: "" }),
+    422,
+    invalid("token"),
+  ],
+  [
+    "an extra field on resend",
+    "POST",
+    "/auth/resend-verification",
+    login({ email: "a@b.cz", admin: true }),
+    422,
+    unknown("admin"),
   ],
   ["preferences as a list", "PATCH", "/users/me/preferences", "[1]", 422, notAnObject],
   [

@@ -1,3 +1,4 @@
+import { createHash } from "node:crypto";
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -39,4 +40,32 @@ export function errorDetail(body: unknown): { message: string; code?: string } {
     }
   }
   throw new Error(`Not an error body of the contract: ${JSON.stringify(body)}`);
+}
+
+interface Injector {
+  inject: (options: {
+    method: "GET" | "POST";
+    url: string;
+    payload?: object;
+  }) => PromiseLike<{ statusCode: number; json: () => unknown }>;
+}
+
+/** Solves a proof of work (by brute force; tests use small difficulties) and returns its token. */
+export async function proofToken(app: Injector, context: string): Promise<string> {
+  const challenge = (
+    await app.inject({ method: "GET", url: `${API}/auth/pow/challenge?context=${context}` })
+  ).json() as { challenge_id: string; challenge: string; difficulty: number };
+  let nonce = 0;
+  const zeros = "0".repeat(challenge.difficulty);
+  while (
+    !createHash("sha256").update(`${challenge.challenge}:${nonce}`).digest("hex").startsWith(zeros)
+  ) {
+    nonce += 1;
+  }
+  const verified = await app.inject({
+    method: "POST",
+    url: `${API}/auth/pow/verify`,
+    payload: { challenge_id: challenge.challenge_id, nonce: String(nonce), context },
+  });
+  return (verified.json() as { token: string }).token;
 }

@@ -1,7 +1,7 @@
 import type { FastifyInstance } from "fastify";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { buildServer } from "../src/server.js";
-import { API, desktopHeaders, makeWorkspace } from "./helpers.js";
+import { API, desktopHeaders, makeWorkspace, proofToken } from "./helpers.js";
 
 const workspace = makeWorkspace();
 let app: FastifyInstance;
@@ -13,19 +13,27 @@ async function signUp(email: string): Promise<Record<string, string>> {
     method: "POST",
     url: `${API}/auth/register`,
     headers: { "x-quorvel-desktop": "velvane" },
-    payload: { email, password: "long enough" },
+    payload: { email, password: "long enough", pow_token: await proofToken(app, "register") },
   });
   return desktopHeaders(response.json().desktop_session_id);
 }
 
 beforeAll(async () => {
-  app = await buildServer({ webDist: workspace.webDist, dataDir: workspace.dataDir });
+  app = await buildServer({
+    webDist: workspace.webDist,
+    dataDir: workspace.dataDir,
+    auth: { powDifficulty: 1, emailVerification: false },
+  });
   ann = await signUp("ann@example.test");
   // Ben signs in by cookie, as the web client does.
   const ben0 = await app.inject({
     method: "POST",
     url: `${API}/auth/register`,
-    payload: { email: "ben@example.test", password: "long enough" },
+    payload: {
+      email: "ben@example.test",
+      password: "long enough",
+      pow_token: await proofToken(app, "register"),
+    },
   });
   ben = { cookie: `quorvel_session=${ben0.cookies[0]?.value}` };
 });

@@ -1,100 +1,90 @@
-// A plain sign-in form: signs in against the service and shows who GET "/auth/me" says is
-// signed in.
+// Sign-in. A proof of work joins the form only once the service demanded one; a successful
+// sign-in reloads the client at the return path so every cache starts with the new user.
 
-import { useMutation, useQueryClient } from "@tanstack/react-query";
+import { useMutation } from "@tanstack/react-query";
 import { useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
-import { Link } from "react-router";
-import { apiRequest, storeDesktopToken } from "../lib/api";
-import { CURRENT_USER_KEY, useCurrentUser } from "../lib/auth/current-user";
-import { signOut } from "../lib/auth/sign-out";
-import { shownName, type User } from "../lib/auth/user";
-import { BASE_PATH, withBasePath } from "../lib/build-constants";
-import { buildPublicUrl } from "../lib/origins";
-import "./StartPage.css";
-import "./LoginPage.css";
+import { Link, Navigate, useLocation } from "react-router";
+import { ApiError, apiRequest, storeDesktopToken } from "../lib/api";
+import { useCurrentUser } from "../lib/auth/current-user";
+import { markJustSignedIn } from "../lib/auth/just-signed-in";
+import { isProofOfWorkError } from "../lib/auth/proof-of-work";
+import { ProofOfWork } from "../lib/auth/ProofOfWork";
+import { fromOfState, returnPath } from "../lib/auth/return-path";
+import { useRegistrationOffered } from "../lib/auth/self-registration";
+import { withBasePath } from "../lib/build-constants";
+import { AuthCard, errorText } from "./auth/AuthCard";
+import { ResendVerification } from "./auth/ResendVerification";
 
-interface SignInAnswer {
-  user?: User;
-  desktop_session_id?: string | null;
-}
-
-function errorText(error: unknown, fallback: string): string {
-  return error instanceof Error && error.message ? error.message : fallback;
-}
-
-function SignedIn({ user }: { user: User }) {
-  const { t } = useTranslation(["auth", "common"]);
-  const queryClient = useQueryClient();
-  const [leaving, setLeaving] = useState(false);
-  const profileLink = user.profile_id ? buildPublicUrl(`/u/${user.profile_id}`) : null;
-
-  return (
-    <section className="session-summary" aria-labelledby="session-title">
-      <h2 id="session-title">
-        {t("session.signedInAs", "Signed in as {{name}}", { name: shownName(user) })}
-      </h2>
-      <dl>
-        <dt>{t("session.email", "Email")}</dt>
-        <dd data-testid="session-email">{user.email}</dd>
-        <dt>{t("session.role", "Role")}</dt>
-        <dd>{t(`session.roles.${user.role}`, { defaultValue: user.role })}</dd>
-        {profileLink && (
-          <>
-            <dt>{t("session.profileLink", "Your profile link")}</dt>
-            <dd className="session-link">{profileLink}</dd>
-          </>
-        )}
-      </dl>
-      <button
-        type="button"
-        className="form-button"
-        disabled={leaving}
-        onClick={() => {
-          setLeaving(true);
-          void signOut({ queryClient });
-        }}
-      >
-        {t("session.logout", "Log out")}
-      </button>
-    </section>
-  );
-}
+const PENDING_APPROVAL = "auth.login.error.pendingApproval";
 
 export default function LoginPage() {
   const { t } = useTranslation(["auth", "common"]);
-  const queryClient = useQueryClient();
+  const location = useLocation();
+  const target = returnPath(fromOfState(location.state));
   const currentUser = useCurrentUser();
+  const registrationOffered = useRegistrationOffered();
   const [email, setEmail] = useState("");
   const [password, setPassword] = useState("");
+  const [powDemanded, setPowDemanded] = useState(false);
+  const [powToken, setPowToken] = useState<string | null>(null);
+  const [powReset, setPowReset] = useState(0);
 
   const signIn = useMutation({
-    mutationFn: (credentials: { email: string; password: string }) =>
-      apiRequest<SignInAnswer | null>("/auth/login", {
+    mutationFn: (body: { email: string; password: string; pow_token?: string }) =>
+      apiRequest<{ desktop_session_id?: string | null } | null>("/auth/login", {
         method: "POST",
-        body: JSON.stringify(credentials),
+        body: JSON.stringify(body),
       }),
-    onSuccess: async (answer) => {
+    onSuccess: (answer) => {
       storeDesktopToken(answer?.desktop_session_id ?? null);
-      setPassword("");
-      await queryClient.invalidateQueries({ queryKey: CURRENT_USER_KEY });
+      markJustSignedIn();
+      window.location.assign(withBasePath(`/${target.slice(1)}`));
+    },
+    onError: (error) => {
+      const demanded = error instanceof ApiError && error.status === 428;
+      if (demanded) setPowDemanded(true);
+      // A token is spent by the request that carried it: every retry needs a new one.
+      if (demanded || powDemanded || isProofOfWorkError(error)) {
+        setPowToken(null);
+        setPowReset((n) => n + 1);
+      }
     },
   });
 
+  if (currentUser.data) return <Navigate to={target} replace />;
+
   const submit = (event: FormEvent<HTMLFormElement>) => {
     event.preventDefault();
-    signIn.mutate({ email, password });
+    if (powDemanded && !powToken) return;
+    signIn.mutate({
+      email: email.trim(),
+      password,
+      ...(powDemanded && powToken ? { pow_token: powToken } : {}),
+    });
   };
 
-  let content;
-  if (currentUser.isPending) {
-    content = <p className="form-note">{t("common:loading", "Loading...")}</p>;
-  } else if (currentUser.data) {
-    content = <SignedIn user={currentUser.data} />;
-  } else {
-    const failure = signIn.error ?? currentUser.error;
-    content = (
-      <form className="sign-in-form" onSubmit={submit} noValidate>
+  const failure = signIn.error;
+  const demandedNow = failure instanceof ApiError && failure.status === 428;
+  const pendingApproval = failure instanceof ApiError && failure.code === PENDING_APPROVAL;
+
+  return (
+    <AuthCard
+      title={t("login.title", "Sign in")}
+      languages
+      footer={
+        <>
+          <Link to="/forgot-password">{t("login.forgotPassword", "Forgot password?")}</Link>
+          {registrationOffered && (
+            <span>
+              {t("login.noAccount", "No account yet?")}{" "}
+              <Link to="/register">{t("register.cta", "Register")}</Link>
+            </span>
+          )}
+        </>
+      }
+    >
+      <form className="auth-form" onSubmit={submit}>
         <label>
           <span>{t("login.email", "Email")}</span>
           <input
@@ -117,29 +107,28 @@ export default function LoginPage() {
             onChange={(event) => setPassword(event.target.value)}
           />
         </label>
-        {failure && (
+        {powDemanded && (
+          <>
+            <p className="form-note">
+              {t("pow.required", "Please complete the proof-of-work puzzle to continue.")}
+            </p>
+            <ProofOfWork context="login" resetKey={powReset} onToken={setPowToken} />
+          </>
+        )}
+        {failure && !demandedNow && (
           <p className="form-error" role="alert">
             {errorText(failure, t("login.error.generic", "Unable to sign in"))}
           </p>
         )}
-        <button type="submit" className="form-button" disabled={signIn.isPending}>
+        {pendingApproval && <ResendVerification email={email} prefix="login" />}
+        <button
+          type="submit"
+          className="form-button"
+          disabled={signIn.isPending || signIn.isSuccess || (powDemanded && !powToken)}
+        >
           {signIn.isPending ? t("login.submitting", "Signing in…") : t("login.submit", "Sign in")}
         </button>
       </form>
-    );
-  }
-
-  return (
-    <main className="start-page">
-      <section className="start-card sign-in-card" aria-labelledby="sign-in-title">
-        <Link to="/" className="sign-in-home">
-          <img src={withBasePath("/logo.svg", BASE_PATH)} alt="" width={56} height={56} />
-        </Link>
-        <h1 id="sign-in-title" className="sign-in-title">
-          {currentUser.data ? t("common:app.name", "Quorvel") : t("login.title", "Sign in")}
-        </h1>
-        {content}
-      </section>
-    </main>
+    </AuthCard>
   );
 }

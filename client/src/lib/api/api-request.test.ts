@@ -6,6 +6,7 @@ import { ApiError } from "./api-error";
 import { createApiRequest } from "./api-request";
 import { createDesktopFetchTransport } from "./desktop-fetch";
 import { createDesktopTokenStore, DESKTOP_SESSION_KEY } from "./desktop-token";
+import { proofToken } from "../../../test/proof-token";
 
 const ORIGIN = inject("serviceOrigin");
 const API = `${ORIGIN}/app/api`;
@@ -56,7 +57,11 @@ async function registerDesktopUser(request: ReturnType<typeof client>["request"]
     "/auth/register",
     {
       method: "POST",
-      body: JSON.stringify({ email: `api-${++serial}@example.test`, password: "long enough" }),
+      body: JSON.stringify({
+        email: `api-${++serial}@example.test`,
+        password: "long enough",
+        pow_token: await proofToken(ORIGIN, "register"),
+      }),
     },
   );
 }

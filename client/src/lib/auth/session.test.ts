@@ -7,6 +7,7 @@ import { createDesktopFetchTransport } from "../api/desktop-fetch";
 import { createDesktopTokenStore } from "../api/desktop-token";
 import { withBasePath } from "../build-constants";
 import { CURRENT_USER_KEY, fetchCurrentUser } from "./current-user";
+import { proofToken } from "../../../test/proof-token";
 import { signOut } from "./sign-out";
 
 const ORIGIN = inject("serviceOrigin");
@@ -43,7 +44,11 @@ async function signedIn() {
     "/auth/register",
     {
       method: "POST",
-      body: JSON.stringify({ email: `session-${++serial}@example.test`, password: "long enough" }),
+      body: JSON.stringify({
+        email: `session-${++serial}@example.test`,
+        password: "long enough",
+        pow_token: await proofToken(ORIGIN, "register"),
+      }),
     },
   );
   client.token.store(answer.desktop_session_id);

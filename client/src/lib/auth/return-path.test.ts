@@ -1,0 +1,28 @@
+import { describe, expect, it } from "vitest";
+import { fromOfState, returnPath } from "./return-path";
+
+describe("the return path", () => {
+  it.each<[unknown, string]>([
+    ["/settings/display", "/settings/display"],
+    ["/", "/"],
+    ["/a?b=1#c", "/a?b=1#c"],
+    ["//evil", "/"],
+    ["//evil.example/path", "/"],
+    ["https://evil.example/", "/"],
+    ["settings", "/"],
+    ["", "/"],
+    [undefined, "/"],
+    [42, "/"],
+  ])("%j → %s", (from, expected) => {
+    expect(returnPath(from)).toBe(expected);
+  });
+
+  it("reads a location object or a text from the router state", () => {
+    expect(fromOfState({ from: { pathname: "/settings/display", search: "?x=1" } })).toBe(
+      "/settings/display?x=1",
+    );
+    expect(fromOfState({ from: "/purpose" })).toBe("/purpose");
+    expect(fromOfState(null)).toBeUndefined();
+    expect(returnPath(fromOfState({ from: { pathname: "//evil" } }))).toBe("/");
+  });
+});

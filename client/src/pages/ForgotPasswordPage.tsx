@@ -1,0 +1,98 @@
+// Asks for a reset link; the answer never tells whether the address has an account.
+
+import { useMutation } from "@tanstack/react-query";
+import { useState, type FormEvent } from "react";
+import { useTranslation } from "react-i18next";
+import { Link } from "react-router";
+import { apiRequest } from "../lib/api";
+import { isProofOfWorkError } from "../lib/auth/proof-of-work";
+import { ProofOfWork } from "../lib/auth/ProofOfWork";
+import { useRegistrationOffered } from "../lib/auth/self-registration";
+import { AuthCard, errorText } from "./auth/AuthCard";
+
+export default function ForgotPasswordPage() {
+  const { t } = useTranslation("auth");
+  const registrationOffered = useRegistrationOffered();
+  const [email, setEmail] = useState("");
+  const [powToken, setPowToken] = useState<string | null>(null);
+  const [powReset, setPowReset] = useState(0);
+  const [sentTo, setSentTo] = useState<string | null>(null);
+
+  const request = useMutation({
+    mutationFn: (body: { email: string; pow_token: string }) =>
+      apiRequest("/auth/forgot-password", { method: "POST", body: JSON.stringify(body) }),
+    onSuccess: (_answer, body) => setSentTo(body.email),
+    onError: (error) => {
+      if (isProofOfWorkError(error)) {
+        setPowToken(null);
+        setPowReset((n) => n + 1);
+      }
+    },
+  });
+
+  const submit = (event: FormEvent<HTMLFormElement>) => {
+    event.preventDefault();
+    if (!powToken || email.trim() === "") return;
+    request.mutate({ email: email.trim(), pow_token: powToken });
+  };
+
+  return (
+    <AuthCard
+      title={t("forgotPassword.title", "Forgot password")}
+      languages
+      footer={
+        <>
+          <Link to="/login">{t("forgotPassword.backToLogin", "Back to sign in")}</Link>
+          {registrationOffered && <Link to="/register">{t("register.cta", "Register")}</Link>}
+        </>
+      }
+    >
+      {sentTo !== null ? (
+        <p className="form-success" role="status">
+          {t(
+            "forgotPassword.success",
+            "If an account exists for {{email}}, we sent a reset link.",
+            {
+              email: sentTo,
+            },
+          )}
+        </p>
+      ) : (
+        <form className="auth-form" onSubmit={submit}>
+          <p className="form-note">
+            {t(
+              "forgotPassword.intro",
+              "Enter your email and we will send you a link to choose a new password.",
+            )}
+          </p>
+          <label>
+            <span>{t("forgotPassword.email", "Email")}</span>
+            <input
+              type="email"
+              name="email"
+              autoComplete="email"
+              required
+              value={email}
+              onChange={(event) => setEmail(event.target.value)}
+            />
+          </label>
+          <ProofOfWork context="password_reset" resetKey={powReset} onToken={setPowToken} />
+          {request.isError && (
+            <p className="form-error" role="alert">
+              {errorText(request.error, t("forgotPassword.error", "Unable to send the reset link"))}
+            </p>
+          )}
+          <button
+            type="submit"
+            className="form-button"
+            disabled={request.isPending || !powToken || email.trim() === ""}
+          >
+            {request.isPending
+              ? t("forgotPassword.submitting", "Sending…")
+              : t("forgotPassword.submit", "Send reset link")}
+          </button>
+        </form>
+      )}
+    </AuthCard>
+  );
+}

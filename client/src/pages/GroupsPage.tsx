@@ -1,0 +1,5 @@
+import { PlainPage } from "./PlainPage";
+
+export default function GroupsPage() {
+  return <PlainPage title="Groups" />;
+}

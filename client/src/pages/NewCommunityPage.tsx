@@ -1,0 +1,5 @@
+import { PlainPage } from "./PlainPage";
+
+export default function NewCommunityPage() {
+  return <PlainPage title="New community" />;
+}

@@ -1,0 +1,5 @@
+import { PlainPage } from "./PlainPage";
+
+export default function PlanningPage() {
+  return <PlainPage title="Planning" />;
+}

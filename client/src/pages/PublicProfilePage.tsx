@@ -1,0 +1,5 @@
+import { PlainPage } from "./PlainPage";
+
+export default function PublicProfilePage() {
+  return <PlainPage title="Profile" />;
+}

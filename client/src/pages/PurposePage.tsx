@@ -1,0 +1,5 @@
+import { PlainPage } from "./PlainPage";
+
+export default function PurposePage() {
+  return <PlainPage title="Focus" />;
+}

@@ -1,0 +1,203 @@
+// Registration: always behind a proof of work. An account that must confirm its e-mail gets no
+// session: the form gives way to the prompt and the resend button.
+
+import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
+import { useState, type FormEvent } from "react";
+import { useTranslation } from "react-i18next";
+import { Link, Navigate, useNavigate } from "react-router";
+import { apiRequest, clearDesktopToken, storeDesktopToken } from "../lib/api";
+import { CURRENT_USER_KEY, useCurrentUser } from "../lib/auth/current-user";
+import { clearJustSignedIn, markJustSignedIn } from "../lib/auth/just-signed-in";
+import { isProofOfWorkError } from "../lib/auth/proof-of-work";
+import { ProofOfWork } from "../lib/auth/ProofOfWork";
+import { registrationOffered, selfRegistrationQuery } from "../lib/auth/self-registration";
+import { AuthCard, errorText } from "./auth/AuthCard";
+import { ResendVerification } from "./auth/ResendVerification";
+
+const MIN_PASSWORD = 8;
+
+interface RegisterAnswer {
+  verification_required?: boolean;
+  user?: { verification_email_sent?: boolean } | null;
+  desktop_session_id?: string | null;
+}
+
+export default function RegisterPage() {
+  const { t } = useTranslation(["auth", "common"]);
+  const queryClient = useQueryClient();
+  const navigate = useNavigate();
+  const currentUser = useCurrentUser();
+  const selfRegistration = useQuery(selfRegistrationQuery());
+  const [email, setEmail] = useState("");
+  const [displayName, setDisplayName] = useState("");
+  const [password, setPassword] = useState("");
+  const [confirmation, setConfirmation] = useState("");
+  const [alert, setAlert] = useState<string | null>(null);
+  const [powToken, setPowToken] = useState<string | null>(null);
+  const [powReset, setPowReset] = useState(0);
+  const [prompt, setPrompt] = useState<string | null>(null);
+  const restartProof = () => {
+    setPowToken(null);
+    setPowReset((n) => n + 1);
+  };
+
+  const register = useMutation({
+    mutationFn: (body: object) =>
+      apiRequest<RegisterAnswer | null>("/auth/register", {
+        method: "POST",
+        body: JSON.stringify(body),
+      }),
+    onSuccess: async (answer) => {
+      if (answer?.verification_required) {
+        clearDesktopToken();
+        setPrompt(
+          answer.user?.verification_email_sent === false
+            ? t(
+                "register.verifyPromptFailed",
+                "Your account was created, but the verification email could not be sent. Send it again below.",
+              )
+            : t(
+                "register.verifyPrompt",
+                "Check your email to verify your account. You can sign in after approval.",
+              ),
+        );
+        restartProof();
+        clearJustSignedIn();
+        queryClient.removeQueries({ queryKey: CURRENT_USER_KEY, exact: true });
+        queryClient.setQueryData(CURRENT_USER_KEY, null);
+        return;
+      }
+      storeDesktopToken(answer?.desktop_session_id ?? null);
+      markJustSignedIn();
+      await queryClient.invalidateQueries({ queryKey: CURRENT_USER_KEY });
+      restartProof();
+      await navigate("/", { replace: true });
+    },
+    onError: (error) => {
+      if (isProofOfWorkError(error)) restartProof();
+    },
+  });
+
+  if (currentUser.data) return <Navigate to="/" replace />;
+
+  const submit = (event: FormEvent<HTMLFormElement>) => {
+    event.preventDefault();
+    if ([...password].length < MIN_PASSWORD) {
+      setAlert(t("register.passwordTooShort", "The password must have at least 8 characters."));
+    } else if (password !== confirmation) {
+      setAlert(t("register.passwordsDontMatch", "The passwords do not match."));
+    } else if (!powToken) {
+      setAlert(t("pow.required", "Please complete the proof-of-work puzzle to continue."));
+    } else {
+      setAlert(null);
+      register.mutate({
+        email: email.trim(),
+        password,
+        display_name: displayName.trim() || null,
+        pow_token: powToken,
+      });
+    }
+  };
+
+  const footer = (
+    <span>
+      {t("register.haveAccount", "Already have an account?")}{" "}
+      <Link to="/login">{t("register.signIn", "Sign in")}</Link>
+    </span>
+  );
+
+  let content;
+  if (selfRegistration.isPending) {
+    content = <p className="form-note">{t("common:loading", "Loading...")}</p>;
+  } else if (!registrationOffered(selfRegistration.data)) {
+    content = (
+      <p className="form-note" role="status">
+        {t("register.disabled", "Registration is currently disabled.")}
+      </p>
+    );
+  } else if (prompt) {
+    content = (
+      <div className="auth-form">
+        <p className="form-success" role="status">
+          {prompt}
+        </p>
+        <ResendVerification email={email} prefix="register" />
+      </div>
+    );
+  } else {
+    content = (
+      <form className="auth-form" onSubmit={submit}>
+        <label>
+          <span>{t("register.email", "Email")}</span>
+          <input
+            type="email"
+            name="email"
+            autoComplete="email"
+            required
+            value={email}
+            onChange={(event) => setEmail(event.target.value)}
+          />
+        </label>
+        <label>
+          <span>{t("register.displayName", "Display name (optional)")}</span>
+          <input
+            type="text"
+            name="display_name"
+            autoComplete="nickname"
+            maxLength={100}
+            value={displayName}
+            onChange={(event) => setDisplayName(event.target.value)}
+          />
+        </label>
+        <label>
+          <span>{t("register.password", "Password")}</span>
+          <input
+            type="password"
+            name="password"
+            autoComplete="new-password"
+            required
+            value={password}
+            aria-describedby="password-hint"
+            onChange={(event) => setPassword(event.target.value)}
+          />
+        </label>
+        <span id="password-hint" className="auth-hint">
+          {t("register.passwordHint", "At least 8 characters")}
+        </span>
+        <label>
+          <span>{t("register.confirmPassword", "Confirm password")}</span>
+          <input
+            type="password"
+            name="confirm_password"
+            autoComplete="new-password"
+            required
+            value={confirmation}
+            onChange={(event) => setConfirmation(event.target.value)}
+          />
+        </label>
+        <ProofOfWork context="register" resetKey={powReset} onToken={setPowToken} />
+        {alert && (
+          <p className="form-error" role="alert">
+            {alert}
+          </p>
+        )}
+        {register.isError && !alert && (
+          <p className="form-error" role="alert">
+            {errorText(register.error, t("register.error", "Unable to register"))}
+          </p>
+        )}
+        <button type="submit" className="form-button" disabled={register.isPending || !powToken}>
+          {register.isPending
+            ? t("register.submitting", "Creating account…")
+            : t("register.submit", "Create account")}
+        </button>
+      </form>
+    );
+  }
+
+  return (
+    <AuthCard title={t("register.title", "Create an account")} languages footer={footer}>
+      {content}
+    </AuthCard>
+  );
+}

@@ -1,0 +1,5 @@
+import { PlainPage } from "./PlainPage";
+
+export default function ReportEditorPage() {
+  return <PlainPage title="Report" />;
+}

@@ -1,0 +1,5 @@
+import { PlainPage } from "./PlainPage";
+
+export default function SharedReportPage() {
+  return <PlainPage title="Report" />;
+}

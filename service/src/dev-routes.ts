@@ -1,0 +1,28 @@
+// Routes for local runs and tests only (the service registers them when its settings say so):
+// the mailbox of everything the stand-in "sent".
+
+import type { FastifyInstance } from "fastify";
+
+export async function devRoutes(app: FastifyInstance): Promise<void> {
+  app.get(
+    "/mailbox",
+    {
+      schema: {
+        querystring: {
+          type: "object",
+          required: ["to"],
+          properties: { to: { type: "string", minLength: 1, maxLength: 320 } },
+        },
+      },
+    },
+    async (request) => {
+      const { to } = request.query as { to: string };
+      const messages = app.db
+        .prepare(
+          'SELECT recipient AS "to", subject, body, link, created_at FROM outgoing_mail WHERE recipient = ? ORDER BY id',
+        )
+        .all(to.trim().toLowerCase());
+      return { messages };
+    },
+  );
+}

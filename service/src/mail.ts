@@ -1,0 +1,69 @@
+// Outgoing mail of the stand-in: nothing leaves the machine; each message is kept in the
+// outgoing_mail table, which the dev mailbox shows.
+
+import { randomBytes } from "node:crypto";
+import type { FastifyRequest } from "fastify";
+import type { SqliteDatabase } from "./db.js";
+import { hashToken } from "./sessions.js";
+import { WEB_PREFIX } from "./web-client.js";
+
+export type EmailTokenPurpose = "verify" | "reset";
+
+const LIFETIMES: Record<EmailTokenPurpose, number> = {
+  verify: 7 * 24 * 60 * 60 * 1000,
+  reset: 60 * 60 * 1000,
+};
+
+export function issueEmailToken(
+  db: SqliteDatabase,
+  userId: number,
+  purpose: EmailTokenPurpose,
+  now = new Date(),
+): string {
+  const token = randomBytes(32).toString("base64url");
+  db.prepare(
+    "INSERT INTO email_tokens (token_hash, user_id, purpose, expires_at) VALUES (?, ?, ?, ?)",
+  ).run(
+    hashToken(token),
+    userId,
+    purpose,
+    new Date(now.getTime() + LIFETIMES[purpose]).toISOString(),
+  );
+  return token;
+}
+
+/** Spends a mailed token; null when it is unknown, used, expired or of another purpose. */
+export function consumeEmailToken(
+  db: SqliteDatabase,
+  token: string,
+  purpose: EmailTokenPurpose,
+  now = new Date(),
+): number | null {
+  return db.transaction(() => {
+    const tokenHash = hashToken(token);
+    const row = db
+      .prepare("SELECT user_id, purpose, expires_at, used FROM email_tokens WHERE token_hash = ?")
+      .get(tokenHash) as
+      { user_id: number; purpose: string; expires_at: string; used: number } | undefined;
+    if (!row || row.used || row.purpose !== purpose || row.expires_at <= now.toISOString()) {
+      return null;
+    }
+    db.prepare("UPDATE email_tokens SET used = 1 WHERE token_hash = ?").run(tokenHash);
+    return row.user_id;
+  })();
+}
+
+/** The client's page for a mailed link, on the origin the request came to. */
+export function clientLink(request: FastifyRequest, page: string, token: string): string {
+  const origin = `${request.protocol}://${request.headers.host ?? "127.0.0.1"}`;
+  return `${origin}${WEB_PREFIX}${page}?token=${encodeURIComponent(token)}`;
+}
+
+export function sendMail(
+  db: SqliteDatabase,
+  message: { to: string; subject: string; body: string; link: string },
+): void {
+  db.prepare(
+    "INSERT INTO outgoing_mail (recipient, subject, body, link, created_at) VALUES (?, ?, ?, ?, ?)",
+  ).run(message.to, message.subject, message.body, message.link, new Date().toISOString());
+}
