@@ -55,6 +55,10 @@ export function selectOfflineDatabase(db: OfflineDatabase, factory: IDBFactory):
   selectedFactory = factory;
 }
 
+/** How long an upgrade may stay blocked before another tab is blamed: a connection of our own
+ * that is closing still counts as open until its last transaction ends. */
+const BLOCKED_GRACE_MS = 2000;
+
 /** Settles a request; `failure` is used when the platform gives no error object. */
 function openRaw(
   open: () => IDBOpenDBRequest,
@@ -64,9 +68,26 @@ function openRaw(
 ): Promise<IDBDatabase> {
   return new Promise((resolve, reject) => {
     const request = open();
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => reject(request.error ?? new Error(failure));
-    if (blocked) request.onblocked = () => reject(new Error(blocked));
+    let gaveUp = false;
+    let grace: ReturnType<typeof setTimeout> | undefined;
+    request.onsuccess = () => {
+      clearTimeout(grace);
+      // An upgrade that went through after we reported it blocked is not used.
+      if (gaveUp) request.result.close();
+      else resolve(request.result);
+    };
+    request.onerror = () => {
+      clearTimeout(grace);
+      reject(request.error ?? new Error(failure));
+    };
+    if (blocked) {
+      request.onblocked = () => {
+        grace ??= setTimeout(() => {
+          gaveUp = true;
+          reject(new Error(blocked));
+        }, BLOCKED_GRACE_MS);
+      };
+    }
     if (upgrade) {
       request.onupgradeneeded = () => {
         try {
