@@ -125,6 +125,8 @@ test.describe("accounts on the web", () => {
     await createAccount(page.request, { email, password: PASSWORD });
     await page.goto("/app/login");
     await page.getByRole("link", { name: "Forgot password?" }).click();
+    // The sign-in page has an Email field too: wait for the next page before typing.
+    await expect(page.getByRole("heading", { level: 1, name: "Forgot password" })).toBeVisible();
     await page.getByLabel("Email").fill(email);
     await powVerified(page);
     await page.getByRole("button", { name: "Send reset link" }).click();
