@@ -4,7 +4,7 @@ import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { BASE_PATH, withBasePath } from "../../lib/build-constants";
 import { currentLanguage, SUPPORTED_LANGUAGES } from "../../lib/i18n";
-import "../StartPage.css";
+import "./auth-card.css";
 import "./auth-pages.css";
 
 export function LanguageSelector() {
