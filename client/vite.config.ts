@@ -31,7 +31,7 @@ export default defineConfig(({ mode }) => {
     },
     server: {
       host: "127.0.0.1",
-      proxy: { "/app/api": "http://127.0.0.1:19010" },
+      proxy: { "/app/api": { target: "http://127.0.0.1:19010", ws: true } },
     },
     test: {
       environment: "node",

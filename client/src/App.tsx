@@ -6,6 +6,7 @@ import { installPageIcon } from "./app/page-icon";
 import { useWelcomeToast } from "./app/welcome-toast";
 import { useCurrentUser } from "./lib/auth/current-user";
 import { APP_NAME } from "./lib/build-constants";
+import { EncryptionProvider } from "./offline/encryption";
 
 /** The application root: rendered once inside the router. */
 export function App() {
@@ -22,8 +23,10 @@ export function App() {
   useWelcomeToast(user);
 
   return (
-    <Suspense fallback={null}>
-      <AppRoutes />
-    </Suspense>
+    <EncryptionProvider>
+      <Suspense fallback={null}>
+        <AppRoutes />
+      </Suspense>
+    </EncryptionProvider>
   );
 }

@@ -14,6 +14,7 @@ import "./lib/origins";
 import { createQueryClient } from "./lib/query-client";
 import { IS_DESKTOP_SHELL } from "./lib/runtime";
 import { applyServiceWorkerPolicy } from "./lib/service-worker";
+import { SyncRunner } from "./offline/sync-runner/SyncRunner";
 import "./styles.css";
 
 void initI18n(BASE_PATH);
@@ -38,7 +39,9 @@ createRoot(container).render(
   <StrictMode>
     <QueryClientProvider client={queryClient}>
       <BrowserRouter basename={BASE_PATH.replace(/\/+$/, "") || "/"}>
-        <App />
+        <SyncRunner>
+          <App />
+        </SyncRunner>
       </BrowserRouter>
       <Toaster theme="system" />
     </QueryClientProvider>

@@ -1,6 +1,8 @@
 import type { FastifyInstance } from "fastify";
 import { accountRoutes } from "./account-routes.js";
 import { authRoutes } from "./auth-routes.js";
+import { encryptionRoutes } from "./encryption-routes.js";
+import { notificationRoutes } from "./notification-routes.js";
 import { proofOfWorkRoutes } from "./proof-of-work.js";
 import { syncRoutes } from "./sync-routes.js";
 import { userRoutes } from "./user-routes.js";
@@ -12,5 +14,7 @@ export async function apiRoutes(app: FastifyInstance): Promise<void> {
   await app.register(accountRoutes);
   await app.register(proofOfWorkRoutes);
   await app.register(userRoutes);
+  await app.register(encryptionRoutes);
   await app.register(syncRoutes);
+  await app.register(notificationRoutes);
 }

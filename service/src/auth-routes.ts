@@ -180,7 +180,10 @@ export async function authRoutes(app: FastifyInstance): Promise<void> {
 
   app.post("/auth/logout", { onRequest: requireSignedIn }, async (request, reply) => {
     // Ends every session the request presented: the cookie's and the desktop token's.
-    for (const session of presentedSessions(request)) deleteSession(app.db, session.tokenHash);
+    for (const session of presentedSessions(request)) {
+      deleteSession(app.db, session.tokenHash);
+      app.notifications.endSession(session.tokenHash);
+    }
     reply.clearCookie(SESSION_COOKIE, cookieOptions(request));
     return { signed_out: true };
   });

@@ -1,5 +1,6 @@
 // Routes for local runs and tests only (the service registers them when its settings say so):
-// the mailbox of everything the stand-in "sent".
+// the mailbox of everything the stand-in "sent", and how many notification sockets a user has
+// open (so that tests can see a window's socket was admitted).
 
 import type { FastifyInstance } from "fastify";
 
@@ -23,6 +24,23 @@ export async function devRoutes(app: FastifyInstance): Promise<void> {
         )
         .all(to.trim().toLowerCase());
       return { messages };
+    },
+  );
+
+  app.get(
+    "/sockets",
+    {
+      schema: {
+        querystring: {
+          type: "object",
+          required: ["user_id"],
+          properties: { user_id: { type: "string", pattern: "^[0-9]{1,12}$" } },
+        },
+      },
+    },
+    async (request) => {
+      const { user_id: userId } = request.query as { user_id: string };
+      return { open: app.notifications.count(Number(userId)) };
     },
   );
 }

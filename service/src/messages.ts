@@ -71,6 +71,10 @@ const MESSAGES = {
     en: "Your account is waiting for e-mail verification or approval.",
     cs: "Váš účet čeká na ověření e-mailu nebo schválení.",
   },
+  encryptionKeyExists: {
+    en: "Encryption is already set up. Reset it before setting up a new passphrase.",
+    cs: "Šifrování už je nastavené. Před nastavením nové heslové fráze ho resetujte.",
+  },
   invalidEmailToken: {
     en: "This link is invalid or has expired.",
     cs: "Tento odkaz je neplatný nebo vypršel.",

@@ -1,4 +1,5 @@
 import type { Migration } from "./db.js";
+import { ENCRYPTION_MIGRATION } from "./encryption-migration.js";
 import { SYNC_MIGRATION } from "./sync-migration.js";
 
 /**
@@ -80,4 +81,5 @@ export const MIGRATIONS: readonly Migration[] = [
       `),
   },
   SYNC_MIGRATION,
+  ENCRYPTION_MIGRATION,
 ];

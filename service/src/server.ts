@@ -1,4 +1,5 @@
 import fastifyCookie from "@fastify/cookie";
+import fastifyWebsocket from "@fastify/websocket";
 import Fastify, { type FastifyInstance, type FastifyServerOptions } from "fastify";
 import { apiRoutes } from "./api.js";
 import { DEFAULT_AUTH_SETTINGS, DEFAULT_BODY_LIMIT, type AuthSettings } from "./config.js";
@@ -6,6 +7,7 @@ import { devRoutes } from "./dev-routes.js";
 import { openDatabase, type Migration, type SqliteDatabase } from "./db.js";
 import { installErrorHandler } from "./errors.js";
 import { MIGRATIONS } from "./migrations.js";
+import { NotificationHub } from "./notifications.js";
 import { installValidators } from "./validation.js";
 import { API_PREFIX, registerWebClient } from "./web-client.js";
 
@@ -23,6 +25,8 @@ export interface BuildServerOptions {
   logger?: FastifyServerOptions["logger"];
   migrations?: readonly Migration[];
   auth?: Partial<AuthSettings>;
+  /** How long a notification socket may take to authenticate (tests shorten it). */
+  socketAuthTimeoutMs?: number;
 }
 
 export async function buildServer(options: BuildServerOptions): Promise<FastifyInstance> {
@@ -43,6 +47,8 @@ export async function buildServer(options: BuildServerOptions): Promise<FastifyI
   installValidators(app);
   await app.register(fastifyCookie);
   app.decorateRequest("signedIn", null);
+  app.decorate("notifications", new NotificationHub(options.socketAuthTimeoutMs));
+  await app.register(fastifyWebsocket);
   await registerWebClient(app, options.webDist);
   await app.register(apiRoutes, { prefix: API_PREFIX });
   if (authSettings.devRoutes) await app.register(devRoutes, { prefix: "/__dev" });

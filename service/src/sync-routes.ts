@@ -4,6 +4,7 @@
 import type { FastifyInstance } from "fastify";
 import { requireSignedIn, signedIn } from "./authenticate.js";
 import { ApiFailure } from "./errors.js";
+import { announcePush } from "./notifications.js";
 import { applyPush, InvalidOperation, type PushOperation } from "./sync-push.js";
 import {
   changesAfter,
@@ -117,6 +118,7 @@ export async function syncRoutes(app: FastifyInstance): Promise<void> {
       const { operations } = request.body as { operations: PushOperation[] };
       try {
         const results = applyPush(app.db, userId, operations);
+        announcePush(app.notifications, userId, results);
         return { results, cursor: currentCursor(app.db, userId) };
       } catch (error) {
         if (error instanceof InvalidOperation) {

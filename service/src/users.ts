@@ -21,6 +21,16 @@ interface UserRow {
   metadata: string;
   created_at: string;
   email_verified: number;
+  encryption_key_check: string | null;
+  encryption_salt: string | null;
+}
+
+/** Whether the user has set up encryption of private items, and what a device needs to check a
+ * passphrase (GET "/users/me/encryption-key/status" answers the same object). */
+export interface EncryptionKeyStatus {
+  has_key: boolean;
+  key_check: string | null;
+  salt: string | null;
 }
 
 export interface UserRecord {
@@ -36,6 +46,7 @@ export interface UserRecord {
   preferences: JsonObject;
   metadata: JsonObject;
   created_at: string;
+  encryption_key_status: EncryptionKeyStatus;
 }
 
 export interface StoredUser {
@@ -57,11 +68,29 @@ function parseObject(text: string): JsonObject {
 }
 
 function toStored(row: UserRow): StoredUser {
-  const { password_hash: passwordHash, preferences, metadata, email_verified, ...fields } = row;
+  const {
+    password_hash: passwordHash,
+    preferences,
+    metadata,
+    email_verified,
+    encryption_key_check: keyCheck,
+    encryption_salt: salt,
+    ...fields
+  } = row;
+  const hasKey = keyCheck !== null && salt !== null;
   return {
     passwordHash,
     verified: email_verified !== 0,
-    record: { ...fields, preferences: parseObject(preferences), metadata: parseObject(metadata) },
+    record: {
+      ...fields,
+      preferences: parseObject(preferences),
+      metadata: parseObject(metadata),
+      encryption_key_status: {
+        has_key: hasKey,
+        key_check: hasKey ? keyCheck : null,
+        salt: hasKey ? salt : null,
+      },
+    },
   };
 }
 
@@ -70,13 +99,17 @@ export function normalizeEmail(email: string): string {
   return email.trim().toLowerCase();
 }
 
+// A user row with the encryption setup beside it.
+const SELECT_USER = `SELECT users.*, keys.key_check AS encryption_key_check,
+  keys.salt AS encryption_salt FROM users LEFT JOIN encryption_keys keys ON keys.user_id = users.id`;
+
 export function findUserById(db: SqliteDatabase, id: number): StoredUser | null {
-  const row = db.prepare("SELECT * FROM users WHERE id = ?").get(id) as UserRow | undefined;
+  const row = db.prepare(`${SELECT_USER} WHERE users.id = ?`).get(id) as UserRow | undefined;
   return row ? toStored(row) : null;
 }
 
 export function findUserByEmail(db: SqliteDatabase, email: string): StoredUser | null {
-  const row = db.prepare("SELECT * FROM users WHERE email = ?").get(normalizeEmail(email)) as
+  const row = db.prepare(`${SELECT_USER} WHERE users.email = ?`).get(normalizeEmail(email)) as
     UserRow | undefined;
   return row ? toStored(row) : null;
 }

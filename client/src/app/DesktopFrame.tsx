@@ -5,6 +5,8 @@
 import { Suspense, useCallback, useEffect, useMemo, useRef, useState, useTransition } from "react";
 import { Outlet, useLocation, useNavigate, useOutletContext } from "react-router";
 import { useCurrentUser } from "../lib/auth/current-user";
+import { SyncPanel } from "../offline/sync-runner/SyncPanel";
+import { useSyncStatus } from "../offline/sync-runner/sync-status";
 import {
   ActivityRegistryContext,
   pickActivity,
@@ -26,6 +28,7 @@ export function DesktopFrame({ rail = true }: { rail?: boolean }) {
   const guardContext = useOutletContext();
   const navigate = useNavigate();
   const user = useCurrentUser().data;
+  const syncStatus = useSyncStatus();
   const showRail = rail && !!user;
   const [entries, setEntries] = useState<RegisteredActivity[]>([]);
   const ids = useRef(0);
@@ -75,6 +78,12 @@ export function DesktopFrame({ rail = true }: { rail?: boolean }) {
               activePath={activePath}
               activity={pickActivity(entries)}
               onNavigate={goTo}
+              sync={{
+                syncing: syncStatus.syncing,
+                pending: syncStatus.pendingCount,
+                problem: syncStatus.conflictCount > 0 || syncStatus.error !== null,
+              }}
+              syncPanel={<SyncPanel />}
             />
           </>
         )}

@@ -1,6 +1,6 @@
 // The navigation rail: the main areas at the top; activity, sync and the user's avatar below.
 
-import { useState, type MouseEvent } from "react";
+import { useState, type MouseEvent, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { Link } from "react-router";
 import { readPreferences } from "../lib/auth/preferences";
@@ -37,7 +37,7 @@ function Badge({ value }: { value: string | null }) {
   ) : null;
 }
 
-/** The sync state shown on the rail; filled in once the sync runner exists. */
+/** The sync state shown on the rail. */
 export interface RailSyncState {
   syncing: boolean;
   pending: number;
@@ -55,27 +55,38 @@ export function NavRail({
   activity,
   onNavigate,
   sync = { syncing: false, pending: 0, problem: false },
+  syncPanel = null,
 }: {
   user: User;
   activePath: string;
   activity: RegisteredActivity | null;
   onNavigate: (to: string) => void;
   sync?: RailSyncState;
+  /** The content of the sync pop-over. */
+  syncPanel?: ReactNode;
 }) {
   const { t } = useTranslation("common");
   const [activityOpen, setActivityOpen] = useState(false);
+  const [syncOpen, setSyncOpen] = useState(false);
   const [seen, setSeen] = useState<Record<number, number>>({});
   const unseen = activity ? activity.count - (seen[activity.id] ?? 0) : 0;
 
   const follow = (to: string) => (event: MouseEvent) => {
     event.preventDefault();
     setActivityOpen(false);
+    setSyncOpen(false);
     onNavigate(to);
   };
 
   const toggleActivity = () => {
     if (!activityOpen && activity) setSeen((s) => ({ ...s, [activity.id]: activity.count }));
+    setSyncOpen(false);
     setActivityOpen((open) => !open);
+  };
+
+  const toggleSync = () => {
+    setActivityOpen(false);
+    setSyncOpen((open) => !open);
   };
 
   const name = shownName(user);
@@ -116,11 +127,24 @@ export function NavRail({
             </div>
           )}
         </div>
-        <button type="button" className="rail-item" title={t("nav.sync", "Sync")}>
-          <Icon name="sync" spinning={sync.syncing} />
-          <span className="rail-label">{t("nav.sync", "Sync")}</span>
-          <Badge value={syncBadge(sync)} />
-        </button>
+        <div className="rail-popover-anchor">
+          <button
+            type="button"
+            className="rail-item"
+            aria-expanded={syncOpen}
+            onClick={toggleSync}
+            title={t("nav.sync", "Sync")}
+          >
+            <Icon name="sync" spinning={sync.syncing} />
+            <span className="rail-label">{t("nav.sync", "Sync")}</span>
+            <Badge value={syncBadge(sync)} />
+          </button>
+          {syncOpen && (
+            <div className="rail-popover" role="dialog" aria-label={t("nav.sync", "Sync")}>
+              {syncPanel}
+            </div>
+          )}
+        </div>
         <Link
           to="/profile"
           onClick={follow("/profile")}

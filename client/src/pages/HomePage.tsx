@@ -1,5 +1,20 @@
-import { PlainPage } from "./PlainPage";
+import { useTranslation } from "react-i18next";
+import { QuickAdd } from "../tasks/QuickAdd";
+import { TaskStream } from "../tasks/TaskStream";
+import { EMPTY_TODO_LISTS } from "../tasks/todo-record";
+import { useListRefresh } from "../tasks/use-list-refresh";
+import { useTodoLists } from "../tasks/use-todo-lists";
+import "../tasks/tasks.css";
 
 export default function HomePage() {
-  return <PlainPage title="Today" />;
+  const { t } = useTranslation("common");
+  const todos = useTodoLists();
+  useListRefresh();
+  return (
+    <div className="home-page">
+      <h1 className="visually-hidden">{t("nav.today", "Today")}</h1>
+      <QuickAdd ready={todos.isSuccess} />
+      <TaskStream lists={todos.data ?? EMPTY_TODO_LISTS} loaded={todos.isSuccess} />
+    </div>
+  );
 }

@@ -1,8 +1,12 @@
-// What the offline tests load into a page: the client's offline data layer and a request
-// function of the web client (cookie session), under one global name.
+// What the offline tests load into a page: the client's offline data layer, the encryption of
+// private fields and a request function of the web client (cookie session), under one global
+// name.
 
 import { createApiRequest } from "../../../client/src/lib/api/api-request";
 import * as offline from "../../../client/src/offline/index";
+import { decryptTodoLists } from "../../../client/src/offline/encryption/decrypt-records";
+import { forgetDerivedKeys } from "../../../client/src/offline/encryption/derived-keys";
+import { decryptField, encryptField } from "../../../client/src/offline/encryption/fernet";
 
 const request = createApiRequest({
   apiBaseUrl: `${window.location.origin}/app/api`,
@@ -16,4 +20,6 @@ const request = createApiRequest({
 
 offline.setSyncEnvironment({ request, isOnline: () => navigator.onLine });
 
-Object.assign(window, { quorvelOffline: { ...offline, request } });
+const encryption = { decryptField, decryptTodoLists, encryptField, forgetDerivedKeys };
+
+Object.assign(window, { quorvelOffline: { ...offline, ...encryption, request } });

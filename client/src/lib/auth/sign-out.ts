@@ -4,11 +4,13 @@
 import type { QueryClient } from "@tanstack/react-query";
 import { apiRequest, clearDesktopToken, type ApiRequest } from "../api";
 import { withBasePath } from "../build-constants";
+import { forgetDerivedKeys } from "../../offline/encryption/derived-keys";
 
 // The encryption passphrase and its salt live only in session storage and go together.
 const ENCRYPTION_SESSION_KEYS = ["quorvel_encryption_key", "quorvel_encryption_salt"];
 
 export function forgetEncryptionPassphrase(): void {
+  forgetDerivedKeys();
   for (const key of ENCRYPTION_SESSION_KEYS) {
     try {
       window.sessionStorage.removeItem(key);

@@ -1,0 +1,102 @@
+// @vitest-environment happy-dom
+// The sign-in guard with the offline current user: a signed-in user without a network keeps
+// the page; a kept user never stands in while the service is still being asked, nor after it
+// said "signed out".
+
+import { QueryClientProvider } from "@tanstack/react-query";
+import i18n from "i18next";
+import { act } from "react";
+import { createRoot, type Root } from "react-dom/client";
+import { initReactI18next } from "react-i18next";
+import { MemoryRouter, Route, Routes } from "react-router";
+import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
+import { createQueryClient } from "../lib/query-client";
+import { RequireUser } from "./RequireUser";
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+const KEPT = { id: 4, email: "kept@example.test", display_name: "Kept", role: "user" };
+let root: Root | null = null;
+
+beforeAll(async () => {
+  await i18n.use(initReactI18next).init({ lng: "en", resources: {} });
+});
+
+afterEach(() => {
+  act(() => root?.unmount());
+  root = null;
+  vi.restoreAllMocks();
+});
+
+function json(status: number, body: unknown) {
+  return new Response(JSON.stringify(body), {
+    status,
+    headers: { "content-type": "application/json" },
+  });
+}
+
+async function visit(answer: () => Promise<Response>, deviceOnline: boolean) {
+  vi.spyOn(window.navigator, "onLine", "get").mockReturnValue(deviceOnline);
+  window.fetch = answer;
+  const queryClient = createQueryClient();
+  queryClient.setQueryData(["me", "cached"], KEPT);
+  const container = document.createElement("div");
+  root = createRoot(container);
+  act(() =>
+    root?.render(
+      <QueryClientProvider client={queryClient}>
+        <MemoryRouter initialEntries={["/goals"]}>
+          <Routes>
+            <Route element={<RequireUser />}>
+              <Route path="/goals" element={<p>goals page</p>} />
+            </Route>
+            <Route path="/login" element={<p>sign-in page</p>} />
+          </Routes>
+        </MemoryRouter>
+      </QueryClientProvider>,
+    ),
+  );
+  return container;
+}
+
+describe("the sign-in guard", () => {
+  it.each<[string, () => Promise<Response>, boolean, string]>([
+    [
+      "offline: the service cannot be reached, the kept user stays signed in",
+      () => Promise.reject(new TypeError("Failed to fetch")),
+      false,
+      "goals page",
+    ],
+    [
+      "inside the shell: the bridge fails while the device claims a network",
+      () => Promise.reject(new Error("bridge down")),
+      true,
+      "goals page",
+    ],
+    [
+      "online and still asking: no stand-in yet",
+      () => new Promise<Response>(() => {}),
+      true,
+      "Loading...",
+    ],
+    [
+      "the service says signed out",
+      async () => json(401, { detail: "Not authenticated" }),
+      true,
+      "sign-in page",
+    ],
+    [
+      "the service's own user wins",
+      async () => json(200, { user: { ...KEPT, id: 9 } }),
+      true,
+      "goals page",
+    ],
+  ])("%s", async (_name, answer, deviceOnline, shown) => {
+    const page = await visit(answer, deviceOnline);
+    // Each pause lets the queries answer and the guard render again.
+    for (let pause = 0; pause < 100 && page.textContent !== shown; pause += 1) {
+      await act(() => new Promise((resolve) => setTimeout(resolve, 10)));
+    }
+    expect(page.textContent).toBe(shown);
+  });
+});

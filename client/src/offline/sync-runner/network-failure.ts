@@ -1,0 +1,64 @@
+// Telling "the service could not be reached" apart from "the service said no". An unreachable
+// service is not an error for the user: the status turns offline and queued changes wait.
+
+/** What the device says about its network; true where nothing tells. */
+export const deviceReportsNetwork = (): boolean =>
+  typeof navigator === "undefined" || navigator.onLine !== false;
+
+/** True when the device reports no network, or when the web view's fetch failed as a whole (it
+ * raises a type error; the desktop bridge does not, so inside the shell only the flag counts). */
+export function isOfflineError(error: unknown, online: boolean = deviceReportsNetwork()): boolean {
+  return !online || error instanceof TypeError;
+}
+
+const NETWORK_MESSAGES = [
+  "unreachable",
+  "networkerror",
+  "failed to fetch",
+  "load failed",
+  "network request failed",
+  "desktop http request failed",
+  "error sending request",
+  "connection refused",
+  "connection reset",
+  "connection aborted",
+  "failed to connect",
+  "no route to host",
+  "dns error",
+];
+
+const MAX_CAUSES = 20;
+
+/** The error and its causes, outermost first (a cycle ends the walk). */
+function causeChain(error: unknown): unknown[] {
+  const chain: unknown[] = [];
+  let current: unknown = error;
+  while (current !== null && current !== undefined && chain.length < MAX_CAUSES) {
+    if (chain.includes(current)) break;
+    chain.push(current);
+    current = typeof current === "object" ? (current as { cause?: unknown }).cause : undefined;
+  }
+  return chain;
+}
+
+const hasHttpStatus = (error: unknown): boolean =>
+  typeof error === "object" &&
+  error !== null &&
+  typeof (error as { status?: unknown }).status === "number";
+
+function messageOf(error: unknown): string {
+  if (typeof error === "string") return error;
+  if (typeof error === "object" && error !== null) {
+    const message = (error as { message?: unknown }).message;
+    if (typeof message === "string") return message;
+  }
+  return "";
+}
+
+/** A failure that only means the service is unreachable. Anything that carries an HTTP status,
+ * itself or through its causes, was answered by the service and is a real failure. */
+export function isNetworkLikeFailure(error: unknown): boolean {
+  if (causeChain(error).some(hasHttpStatus)) return false;
+  const message = messageOf(error).toLowerCase();
+  return NETWORK_MESSAGES.some((fragment) => message.includes(fragment));
+}

@@ -1,0 +1,172 @@
+// The sync run and the counts behind the sync status, free of React: one run at a time, a
+// request during a run folded into one follow-up started on the next turn of the event loop.
+
+import type { QueryKey } from "@tanstack/react-query";
+import type { OfflineDiagnostics } from "../database";
+import type { JsonObject } from "../types";
+import { isNetworkLikeFailure } from "./network-failure";
+import { describeSyncIssue, type SyncIssue } from "./sync-issue";
+
+export const PHASE_BOOTSTRAP = "bootstrap offline cache";
+export const PHASE_PUSH_PULL = "push and pull queued changes";
+export const PHASE_REFRESH = "refresh app queries";
+export const PHASE_COUNTS = "read sync counts";
+
+/** Invalidated after every run that reached the service, one after the other, in this order. */
+export const REFRESHED_QUERIES: readonly QueryKey[] = [
+  ["todos"],
+  ["log-items"],
+  ["me"],
+  ["goals"],
+  ["coaches"],
+  ["reports"],
+  ["hashtags-all"],
+  ["shareable-friends-all"],
+];
+
+export interface SyncState {
+  online: boolean;
+  syncing: boolean;
+  error: SyncIssue | null;
+  pendingCount: number;
+  conflictCount: number;
+  lastSyncAt: string | null;
+}
+
+/** What a run needs from the offline layer, the query cache and the device. */
+export interface SyncDependencies {
+  bootstrapOfflineCache(user: JsonObject): Promise<void>;
+  pushAndPull(userId: number): Promise<void>;
+  countPendingOperations(userId: number): Promise<number>;
+  countConflicts(userId: number): Promise<number>;
+  readLastSyncAt(userId: number): Promise<string | null>;
+  inspectOfflineDatabase(): Promise<OfflineDiagnostics>;
+  invalidate(queryKey: QueryKey): Promise<void>;
+  deviceOnline(): boolean;
+  /** Runs a function on a later turn of the event loop. */
+  later(run: () => void): void;
+}
+
+export interface SyncUser {
+  id: number;
+  record: JsonObject;
+}
+
+export class SyncController {
+  private current: SyncState;
+  private readonly listeners = new Set<() => void>();
+  private user: SyncUser | null = null;
+  private running = false;
+  private wanted = false;
+
+  constructor(private readonly deps: SyncDependencies) {
+    this.current = {
+      online: deps.deviceOnline(),
+      syncing: false,
+      error: null,
+      pendingCount: 0,
+      conflictCount: 0,
+      lastSyncAt: null,
+    };
+  }
+
+  get state(): SyncState {
+    return this.current;
+  }
+
+  get userId(): number | null {
+    return this.user?.id ?? null;
+  }
+
+  subscribe(listener: () => void): () => void {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  }
+
+  setUser(user: SyncUser | null): void {
+    this.user = user;
+  }
+
+  /** What the device says about its network. */
+  deviceOnline(): boolean {
+    return this.deps.deviceOnline();
+  }
+
+  setOnline(online: boolean): void {
+    this.update({ online });
+  }
+
+  /** One sync run; while one runs, notes that another is wanted. */
+  async run(): Promise<void> {
+    if (this.running) {
+      this.wanted = true;
+      return;
+    }
+    this.running = true;
+    try {
+      await this.runOnce();
+    } finally {
+      this.running = false;
+      if (this.wanted) {
+        this.wanted = false;
+        this.deps.later(() => void this.run());
+      }
+    }
+  }
+
+  private async runOnce(): Promise<void> {
+    const user = this.user;
+    const deviceOnline = this.deps.deviceOnline();
+    if (!user || !deviceOnline) {
+      if (!deviceOnline) this.update({ online: false, error: null });
+      await this.readCounts();
+      return;
+    }
+    this.update({ syncing: true, error: null });
+    let phase = PHASE_BOOTSTRAP;
+    try {
+      await this.deps.bootstrapOfflineCache(user.record);
+      phase = PHASE_PUSH_PULL;
+      await this.deps.pushAndPull(user.id);
+      phase = PHASE_REFRESH;
+      this.update({ online: true });
+      for (const queryKey of REFRESHED_QUERIES) await this.deps.invalidate(queryKey);
+    } catch (error) {
+      if (isNetworkLikeFailure(error)) this.update({ online: false });
+      else this.update({ error: await this.issue(error, phase) });
+    }
+    this.update({ syncing: false });
+    await this.readCounts();
+  }
+
+  /** Re-reads the counts of the current user; answers for a user who left are dropped. */
+  async readCounts(): Promise<void> {
+    const user = this.user;
+    if (!user) {
+      this.update({ pendingCount: 0, conflictCount: 0, lastSyncAt: null });
+      return;
+    }
+    try {
+      const [pendingCount, conflictCount, lastSyncAt] = await Promise.all([
+        this.deps.countPendingOperations(user.id),
+        this.deps.countConflicts(user.id),
+        this.deps.readLastSyncAt(user.id),
+      ]);
+      if (this.user?.id !== user.id) return;
+      const error = this.current.error?.phase === PHASE_COUNTS ? null : this.current.error;
+      this.update({ pendingCount, conflictCount, lastSyncAt, error });
+    } catch (failure) {
+      const issue = await this.issue(failure, PHASE_COUNTS);
+      if (this.user?.id === user.id) this.update({ error: { ...issue, phase: PHASE_COUNTS } });
+    }
+  }
+
+  private issue(error: unknown, phase: string): Promise<SyncIssue> {
+    return describeSyncIssue(error, phase, () => this.deps.inspectOfflineDatabase());
+  }
+
+  private update(patch: Partial<SyncState>): void {
+    this.current = { ...this.current, ...patch };
+    for (const listener of this.listeners) listener();
+  }
+}

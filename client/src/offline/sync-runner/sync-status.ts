@@ -1,0 +1,37 @@
+// The sync status every screen may read. Outside the runner it is the device's report and
+// nothing else: no counts, no user, and a refresh that does nothing.
+
+import { createContext, useContext } from "react";
+import { deviceReportsNetwork } from "./network-failure";
+import type { SyncIssue } from "./sync-issue";
+
+export interface SyncStatus {
+  online: boolean;
+  syncing: boolean;
+  error: SyncIssue | null;
+  pendingCount: number;
+  conflictCount: number;
+  lastSyncAt: string | null;
+  userId: number | null;
+  /** Starts a sync run ("Sync now"). */
+  refresh: () => void;
+}
+
+export const SyncStatusContext = createContext<SyncStatus | null>(null);
+
+export function outsideRunnerStatus(): SyncStatus {
+  return {
+    online: deviceReportsNetwork(),
+    syncing: false,
+    error: null,
+    pendingCount: 0,
+    conflictCount: 0,
+    lastSyncAt: null,
+    userId: null,
+    refresh: () => {},
+  };
+}
+
+export function useSyncStatus(): SyncStatus {
+  return useContext(SyncStatusContext) ?? outsideRunnerStatus();
+}

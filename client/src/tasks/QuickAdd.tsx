@@ -1,0 +1,101 @@
+// The quick-add line: type a task, choose its privacy once there is text, press Enter.
+
+import { useEffect, useRef, useState, type FormEvent } from "react";
+import { useTranslation } from "react-i18next";
+import { PrivacyToggle } from "../offline/encryption";
+import type { Privacy } from "./todo-record";
+import { useNarrowScreen } from "./use-narrow-screen";
+import { useTodoActions } from "./use-todo-actions";
+
+/** Slash commands belong to the tag tools, not to task creation. */
+const isCommand = (text: string) => text.trimStart().startsWith("/");
+
+export function QuickAdd({ ready }: { ready: boolean }) {
+  const { t } = useTranslation("common");
+  const { createTodo } = useTodoActions();
+  const narrow = useNarrowScreen();
+  const inputRef = useRef<HTMLInputElement>(null);
+  const [text, setText] = useState("");
+  const [privacy, setPrivacy] = useState<Privacy>("normal");
+  const [busy, setBusy] = useState(false);
+
+  const hasText = text.trim() !== "";
+  const canSubmit = hasText && !isCommand(text) && !busy;
+
+  // The line takes the focus once the list has loaded, and again after each create.
+  useEffect(() => {
+    if (ready && !busy) inputRef.current?.focus();
+  }, [ready, busy]);
+
+  const changeText = (value: string) => {
+    setText(value);
+    if (value.trim() === "") setPrivacy("normal");
+  };
+
+  const submit = async (event: FormEvent<HTMLFormElement>) => {
+    // The passphrase dialog is portalled out of this form, but React still bubbles its submit here.
+    if (event.target !== event.currentTarget) return;
+    event.preventDefault();
+    if (!canSubmit) return;
+    const typed = text;
+    const chosen = privacy;
+    setText("");
+    setPrivacy("normal");
+    setBusy(true);
+    const created = await createTodo(typed, chosen);
+    setBusy(false);
+    if (!created) {
+      // Nothing typed is lost: the line was disabled meanwhile, so the text and privacy come back.
+      setText(typed);
+      setPrivacy(chosen);
+    }
+  };
+
+  return (
+    <form className="quick-add" onSubmit={submit} data-busy={busy ? "true" : undefined}>
+      <div className="quick-add-line">
+        <svg className="quick-add-icon" viewBox="0 0 24 24" aria-hidden="true">
+          <circle cx="12" cy="12" r="8" />
+        </svg>
+        <input
+          ref={inputRef}
+          className="quick-add-input"
+          type="text"
+          value={text}
+          spellCheck
+          autoComplete="off"
+          disabled={busy}
+          placeholder={
+            narrow
+              ? t("tasks.enterPlaceholderShort", "New todo...")
+              : t("tasks.enterPlaceholder", "New todo... or filter by tag")
+          }
+          onChange={(event) => changeText(event.target.value)}
+        />
+        {busy ? (
+          <span
+            className="quick-add-spinner"
+            role="status"
+            aria-label={t("loading", "Loading...")}
+          />
+        ) : (
+          <button
+            type="submit"
+            className="quick-add-submit"
+            disabled={!canSubmit}
+            aria-label={t("tasks.addTodo", "Add todo")}
+          >
+            <svg viewBox="0 0 24 24" aria-hidden="true">
+              <path d="M12 5v14M5 12h14" />
+            </svg>
+          </button>
+        )}
+      </div>
+      {hasText && !isCommand(text) && (
+        <div className="quick-add-options">
+          <PrivacyToggle value={privacy} onChange={setPrivacy} />
+        </div>
+      )}
+    </form>
+  );
+}

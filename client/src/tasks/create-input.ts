@@ -1,0 +1,78 @@
+// What a line typed into the quick-add box becomes: the input of the local create, and the card
+// shown in the list until the stored record replaces it.
+
+import { DEFAULT_HASHTAG_COLOR } from "../offline/normalize";
+import type { LocalIdentity } from "../offline";
+import { TODO_KEY_REQUIRED } from "../offline/encryption";
+import { hashtagNames } from "./hashtags";
+import type { Privacy, TodoRecord } from "./todo-record";
+
+export const ENCRYPTION_REQUIRED = TODO_KEY_REQUIRED;
+
+export interface SessionKey {
+  key: string | null;
+  salt: string | null;
+}
+
+export type EncryptText = (passphrase: string, text: string, saltHex: string) => Promise<string>;
+
+/** The create input for a new task. A private title is encrypted before it is handed on; without
+ * the session passphrase a private task is refused rather than stored in plain. */
+export async function buildCreateInput(
+  text: string,
+  privacy: Privacy,
+  session: SessionKey,
+  encrypt: EncryptText,
+): Promise<TodoRecord> {
+  const title = text.trim();
+  let storedTitle = title;
+  if (privacy === "private") {
+    if (!session.key || !session.salt) throw new Error(ENCRYPTION_REQUIRED);
+    storedTitle = await encrypt(session.key, title, session.salt);
+  }
+  return {
+    title: storedTitle,
+    hashtags: hashtagNames(title),
+    due_date: null,
+    due_time: null,
+    finish_between_start: null,
+    finish_between_end: null,
+    icon: null,
+    mentions: [],
+    coach_id: null,
+    privacy,
+    duration_minutes: null,
+  };
+}
+
+/** The placeholder card: the plain title the user typed, under the identity the store will use. */
+export function optimisticCard(
+  input: TodoRecord,
+  plainTitle: string,
+  identity: LocalIdentity,
+  userId: number,
+  now: string,
+): TodoRecord {
+  const hashtags = Array.isArray(input.hashtags) ? input.hashtags : [];
+  return {
+    ...input,
+    id: identity.localId,
+    client_id: identity.clientId,
+    user_id: userId,
+    title: plainTitle,
+    description: null,
+    item_type: "todo",
+    is_completed: false,
+    is_dropped: false,
+    completed_at: null,
+    dropped_at: null,
+    created_at: now,
+    position: 0,
+    hashtags: hashtags.map((name) => ({ name, color: DEFAULT_HASHTAG_COLOR })),
+    subtasks: [],
+    subtask_progress: null,
+    syncStatus: "pending",
+    isOptimistic: true,
+    ...(input.privacy === "private" ? { _decrypted: true } : {}),
+  };
+}

@@ -1,0 +1,129 @@
+// Creating and completing tasks over the cached list ["todos"]: the change shows at once, the local
+// store (with its outbox) records it, and a refusal puts the previous list back with a short toast.
+
+import type { QueryClient } from "@tanstack/react-query";
+import type { JsonObject, LocalIdentity } from "../offline";
+import {
+  buildCreateInput,
+  ENCRYPTION_REQUIRED,
+  optimisticCard,
+  type EncryptText,
+  type SessionKey,
+} from "./create-input";
+import { withCompletion, withCreated, withStored } from "./list-updates";
+import { EMPTY_TODO_LISTS, type Privacy, type TodoLists, type TodoRecord } from "./todo-record";
+
+export const TODOS_KEY = ["todos"] as const;
+export const USER_REQUIRED = "User is required";
+export const CREATE_FAILED = "Failed to create todo";
+export const UPDATE_FAILED = "Failed to update todo";
+
+const AFTER_CREATE = [["todos"], ["hashtags-all"], ["hashtag-stats"], ["goals"], ["reports"]];
+const AFTER_COMPLETION = [
+  ["todos"],
+  ["todos", "completed"],
+  ["hashtag-stats"],
+  ["goals"],
+  ["reports"],
+];
+
+/** What the mutations work with: the local store's operations and the toasts. */
+export interface TodoMutationDeps {
+  createTodo: (
+    userId: number,
+    input: JsonObject,
+    identity: LocalIdentity,
+  ) => Promise<{ todo: JsonObject }>;
+  updateTodo: (userId: number, id: number, patch: JsonObject) => Promise<{ todo: JsonObject }>;
+  newIdentity: () => LocalIdentity;
+  encrypt: EncryptText;
+  toastError: (message: string) => void;
+  toastSuccess: (message: string) => void;
+  createdMessage: string;
+}
+
+function invalidate(queryClient: QueryClient, keys: string[][]) {
+  for (const queryKey of keys) void queryClient.invalidateQueries({ queryKey });
+}
+
+/** Applies an optimistic change and returns the list to put back on failure. */
+async function applyOptimistic(
+  queryClient: QueryClient,
+  change: (lists: TodoLists) => TodoLists,
+): Promise<TodoLists | undefined> {
+  await queryClient.cancelQueries({ queryKey: TODOS_KEY, exact: true });
+  const previous = queryClient.getQueryData<TodoLists>(TODOS_KEY);
+  queryClient.setQueryData<TodoLists>(TODOS_KEY, change(previous ?? EMPTY_TODO_LISTS));
+  return previous;
+}
+
+/** Resolves true when the task is stored; on failure the list is as before and a toast says so. */
+export async function createTodoInList(
+  queryClient: QueryClient,
+  deps: TodoMutationDeps,
+  request: {
+    userId: number | null | undefined;
+    text: string;
+    privacy: Privacy;
+    session: SessionKey;
+  },
+): Promise<boolean> {
+  const { userId, text, privacy, session } = request;
+  let previous: TodoLists | undefined;
+  let applied = false;
+  try {
+    if (typeof userId !== "number") throw new Error(USER_REQUIRED);
+    const input = await buildCreateInput(text, privacy, session, deps.encrypt);
+    const plainTitle = text.trim();
+    const identity = deps.newIdentity();
+    const card = optimisticCard(input, plainTitle, identity, userId, new Date().toISOString());
+    previous = await applyOptimistic(queryClient, (lists) => withCreated(lists, card));
+    applied = true;
+    const { todo } = await deps.createTodo(userId, input, identity);
+    // The store keeps the token; the screen keeps showing what the user typed.
+    const shown: TodoRecord =
+      privacy === "private" ? { ...todo, title: plainTitle, _decrypted: true } : todo;
+    queryClient.setQueryData<TodoLists>(TODOS_KEY, (lists) => lists && withStored(lists, shown));
+  } catch (error) {
+    console.error("Creating a task failed", error);
+    if (applied) queryClient.setQueryData(TODOS_KEY, previous);
+    const message = error instanceof Error ? error.message : "";
+    deps.toastError(
+      message === ENCRYPTION_REQUIRED || message === USER_REQUIRED ? message : CREATE_FAILED,
+    );
+    return false;
+  }
+  deps.toastSuccess(deps.createdMessage);
+  invalidate(queryClient, AFTER_CREATE);
+  return true;
+}
+
+/** Ticks or unticks a task; on failure the list is as before and a toast says so. */
+export async function setCompletedInList(
+  queryClient: QueryClient,
+  deps: TodoMutationDeps,
+  request: { userId: number | null | undefined; todo: TodoRecord; isCompleted: boolean },
+): Promise<boolean> {
+  const { userId, todo, isCompleted } = request;
+  if (typeof userId !== "number") {
+    deps.toastError(USER_REQUIRED);
+    return false;
+  }
+  const now = new Date().toISOString();
+  const previous = await applyOptimistic(queryClient, (lists) =>
+    withCompletion(lists, todo.id, isCompleted, now),
+  );
+  try {
+    await deps.updateTodo(userId, todo.id as number, {
+      is_completed: isCompleted,
+      completed_at: isCompleted ? now : null,
+    });
+  } catch (error) {
+    console.error("Updating a task failed", error);
+    queryClient.setQueryData(TODOS_KEY, previous);
+    deps.toastError(UPDATE_FAILED);
+    return false;
+  }
+  invalidate(queryClient, AFTER_COMPLETION);
+  return true;
+}

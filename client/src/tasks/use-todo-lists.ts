@@ -1,0 +1,34 @@
+// The task list ["todos"]: read from the local store for the signed-in user and decrypted with the
+// session passphrase. It never asks the service; sync runs, mutations and the passphrase
+// invalidate it.
+
+import { useQuery, useQueryClient } from "@tanstack/react-query";
+import { useEffect, useRef } from "react";
+import { useCurrentUser } from "../lib/auth/current-user";
+import { readOfflineTodoLists } from "../offline";
+import { decryptTodoLists, useEncryption } from "../offline/encryption";
+import { TODOS_KEY } from "./todo-mutations";
+import { EMPTY_TODO_LISTS, type TodoLists } from "./todo-record";
+
+export function useTodoLists() {
+  const queryClient = useQueryClient();
+  const userId = useCurrentUser().data?.id ?? null;
+  const { key, salt } = useEncryption();
+
+  // One cache entry serves whoever is signed in: a different user re-reads it.
+  const shownFor = useRef(userId);
+  useEffect(() => {
+    if (shownFor.current === userId) return;
+    shownFor.current = userId;
+    void queryClient.invalidateQueries({ queryKey: TODOS_KEY, exact: true });
+  }, [queryClient, userId]);
+
+  return useQuery({
+    queryKey: TODOS_KEY,
+    queryFn: async (): Promise<TodoLists> => {
+      if (typeof userId !== "number") return EMPTY_TODO_LISTS;
+      const lists = await readOfflineTodoLists(userId);
+      return (await decryptTodoLists(lists, key, salt)) as TodoLists;
+    },
+  });
+}

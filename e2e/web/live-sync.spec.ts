@@ -1,0 +1,83 @@
+import { expect, test, type Page, type WebSocket } from "@playwright/test";
+import { randomUUID } from "node:crypto";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { createAccount } from "./accounts";
+
+const SCREENSHOTS = join(dirname(fileURLToPath(import.meta.url)), "..", "screenshots");
+
+const PASSWORD = "a long enough secret";
+
+async function signIn(page: Page, email: string) {
+  await page.goto("/app/login");
+  await page.getByLabel("Email").fill(email);
+  await page.getByLabel("Password").fill(PASSWORD);
+  await page.getByRole("button", { name: "Sign in" }).click();
+}
+
+/** A task created elsewhere: a push with the page's own session cookie. */
+async function pushTask(page: Page) {
+  const answer = await page.request.post("/app/api/sync/push", {
+    data: {
+      operations: [
+        {
+          operation_id: randomUUID(),
+          entity_type: "todo",
+          operation: "create",
+          entity_client_id: randomUUID(),
+          server_id: null,
+          base_revision: null,
+          base_snapshot: null,
+          patch: { title: "From elsewhere" },
+        },
+      ],
+    },
+  });
+  expect(answer.status()).toBe(200);
+}
+
+test("a signed-in page hears of changes, shows its sync state and pauses offline", async ({
+  page,
+}) => {
+  // Dark from the first paint: the panel's colours come from the theme.
+  await page.emulateMedia({ colorScheme: "dark" });
+  await page.setViewportSize({ width: 1100, height: 760 });
+  const email = `live-${Date.now()}@example.test`;
+  await createAccount(page.request, { email, password: PASSWORD, displayName: "Nina Notify" });
+
+  const socket = page.waitForEvent("websocket", (ws: WebSocket) =>
+    ws.url().endsWith("/app/api/ws/notifications"),
+  );
+  await signIn(page, email);
+  await expect(page.getByRole("link", { name: "Nina Notify" })).toBeVisible();
+
+  // The cookie went with the upgrade: a change pushed elsewhere reaches the page.
+  const frames: string[] = [];
+  (await socket).on("framereceived", (frame) => frames.push(String(frame.payload)));
+  await expect
+    .poll(async () => {
+      await pushTask(page);
+      return frames;
+    })
+    .toContain('{"type":"todo_updated"}');
+
+  // The rail's sync button opens the panel once a run went through.
+  await page.getByRole("button", { name: "Sync", exact: true }).click();
+  const railPanel = page.getByRole("dialog", { name: "Sync" });
+  await expect(railPanel.getByRole("heading", { name: "Sync" })).toBeVisible();
+  await expect(railPanel).toContainText(/Last synced .*ago/);
+  await expect(railPanel).toContainText("No conflicts.");
+  await page.getByRole("button", { name: "Sync", exact: true }).click();
+
+  // Without a network the floating badge tells so, and its panel says why nothing moves.
+  await page.context().setOffline(true);
+  const badge = page.getByRole("button", { name: "Sync status" });
+  await expect(badge).toHaveText("Offline");
+  await badge.click();
+  await expect(page.getByRole("dialog", { name: "Sync" })).toContainText(
+    "Sync is paused until the server is reachable.",
+  );
+  await page.screenshot({ path: join(SCREENSHOTS, "sync-offline-dark.png") });
+  await page.context().setOffline(false);
+  await expect(badge).toBeHidden();
+});
