@@ -46,18 +46,41 @@ async function accountPage(browser: Browser, request: APIRequestContext, seed: o
   return page;
 }
 
+/** The step's whole time and the part of it spent waiting for the service (request, transfer
+ * and JSON parsing); the rest is the local store's work. */
 const timed = (page: Page, step: string) =>
   page.evaluate(async (name) => {
     const offline = window.quorvelOffline;
-    const { user } = (await offline.request("/auth/me")) as { user: { id: number } };
+    const request = offline.request as (path: string, init?: RequestInit) => Promise<unknown>;
+    const { user } = (await request("/auth/me")) as { user: { id: number } };
+    let service = 0;
+    const timedRequest = async (path: string, init?: RequestInit) => {
+      const started = performance.now();
+      try {
+        return await request(path, init);
+      } finally {
+        service += performance.now() - started;
+      }
+    };
+    await offline.setSyncEnvironment({ request: timedRequest, isOnline: () => true });
     const started = performance.now();
-    if (name === "bootstrap") await offline.bootstrapOfflineCache(user);
-    else if (name === "pull") await offline.pullChanges(user.id);
-    else if (name === "push") await offline.pushOutbox(user.id);
-    return performance.now() - started;
+    try {
+      if (name === "bootstrap") await offline.bootstrapOfflineCache(user);
+      else if (name === "pull") await offline.pullChanges(user.id);
+      else if (name === "push") await offline.pushOutbox(user.id);
+      return { total: performance.now() - started, service };
+    } finally {
+      await offline.setSyncEnvironment({ request, isOnline: () => navigator.onLine });
+    }
   }, step);
 
 const print = (label: string, ms: number) => console.log(`${label.padEnd(48)} ${ms.toFixed(0)} ms`);
+
+function printSplit(label: string, { total, service }: { total: number; service: number }) {
+  print(label, total);
+  print("  of which service (request + JSON)", service);
+  print("  of which local store", total - service);
+}
 
 test("offline data layer", async ({ browser, request }) => {
   test.skip(!process.env.QUORVEL_BENCH, "figures are taken by `make bench` only");
@@ -65,26 +88,39 @@ test("offline data layer", async ({ browser, request }) => {
     creates("todo", 5000, "Task"),
     creates("log_item", 5000, "Entry"),
   ]);
-  print("bootstrap: 5,000 tasks + 5,000 log items", await timed(first, "bootstrap"));
+  printSplit("bootstrap: 5,000 tasks + 5,000 log items", await timed(first, "bootstrap"));
+  printSplit("bootstrap again, nothing changed", await timed(first, "bootstrap"));
 
   const second = await accountPage(browser, request, [
     creates("todo", 5000, "Task"),
     creates("todo", 5000, "More"),
   ]);
-  print("change feed: 10,000 changes (20 pages)", await timed(second, "pull"));
+  printSplit("change feed: 10,000 changes (20 pages)", await timed(second, "pull"));
 
+  // The first read fills the in-memory copy of the rows; later ones use it, and a change made
+  // on the device is applied to it.
   const reads = await second.evaluate(async () => {
     const offline = window.quorvelOffline;
     const { user } = (await offline.request("/auth/me")) as { user: { id: number } };
-    const runs: number[] = [];
-    for (let run = 0; run < 5; run += 1) {
+    const read = async () => {
       const started = performance.now();
-      await offline.readOfflineTodoLists(user.id);
-      runs.push(performance.now() - started);
-    }
-    return runs.sort((a, b) => a - b);
+      const lists = (await offline.readOfflineTodoLists(user.id)) as { active: { id: number }[] };
+      return { ms: performance.now() - started, first: lists.active[0]?.id };
+    };
+    const cold = await read();
+    const warm: number[] = [];
+    for (let run = 0; run < 5; run += 1) warm.push((await read()).ms);
+    await offline.updateOfflineTodo(user.id, cold.first, { title: "Changed" });
+    const afterChange = await read();
+    return {
+      cold: cold.ms,
+      warm: warm.sort((a, b) => a - b)[2] ?? NaN,
+      afterChange: afterChange.ms,
+    };
   });
-  print("readOfflineTodoLists over 10,000 rows (median)", reads[2] ?? NaN);
+  print("readOfflineTodoLists over 10,000 rows: first", reads.cold);
+  print("  then (median of 5)", reads.warm);
+  print("  after one change on the device", reads.afterChange);
 
   await second.evaluate(async () => {
     const offline = window.quorvelOffline;
@@ -93,5 +129,5 @@ test("offline data layer", async ({ browser, request }) => {
       await offline.createOfflineTodo(user.id, { title: `Queued ${index}` });
     }
   });
-  print("push: 1,000 queued operations", await timed(second, "push"));
+  printSplit("push: 1,000 queued operations", await timed(second, "push"));
 });

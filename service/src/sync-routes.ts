@@ -6,13 +6,7 @@ import { requireSignedIn, signedIn } from "./authenticate.js";
 import { ApiFailure } from "./errors.js";
 import { announcePush } from "./notifications.js";
 import { applyPush, InvalidOperation, type PushOperation } from "./sync-push.js";
-import {
-  changesAfter,
-  currentCursor,
-  liveRecords,
-  profileState,
-  recordView,
-} from "./sync-store.js";
+import { changesAfter, currentCursor, liveRecordViews, profileState } from "./sync-store.js";
 import type { JsonObject } from "./users.js";
 
 const PUSH_BODY_LIMIT = 16 * 1024 * 1024;
@@ -75,8 +69,8 @@ export async function syncRoutes(app: FastifyInstance): Promise<void> {
     const userId = signedIn(request).user.id;
     return app.db.transaction(() => {
       const user = profileState(app.db, userId).record;
-      const todos = liveRecords(app.db, userId, "todo").map(recordView);
-      const logItems = liveRecords(app.db, userId, "log_item").map(recordView);
+      const todos = liveRecordViews(app.db, userId, "todo");
+      const logItems = liveRecordViews(app.db, userId, "log_item");
       const sharers = app.db
         .prepare(
           `SELECT u.id, u.display_name, u.email, u.profile_id FROM share_permissions p

@@ -81,15 +81,37 @@ export function findRecordById(
   return row ? fromRow(row) : null;
 }
 
-export function liveRecords(db: SqliteDatabase, userId: number, entityType: RecordType) {
+type ViewColumns = Omit<RecordRow, "field_revisions" | "entity_type">;
+
+const VIEW_COLUMNS = "id, user_id, client_id, revision, data, created_at, deleted_at";
+
+/** The record as the client receives it, straight from its row. */
+function viewOfRow(row: ViewColumns): JsonObject {
+  return {
+    ...parse(row.data),
+    id: row.id,
+    user_id: row.user_id,
+    client_id: row.client_id,
+    sync_revision: row.revision,
+    created_at: row.created_at,
+    deleted_at: row.deleted_at,
+  };
+}
+
+/** The user's live records of a type as the client receives them, oldest first. */
+export function liveRecordViews(
+  db: SqliteDatabase,
+  userId: number,
+  entityType: RecordType,
+): JsonObject[] {
   return (
     db
       .prepare(
-        `SELECT * FROM sync_records WHERE user_id = ? AND entity_type = ? AND deleted_at IS NULL
-         ORDER BY id`,
+        `SELECT ${VIEW_COLUMNS} FROM sync_records
+         WHERE user_id = ? AND entity_type = ? AND deleted_at IS NULL ORDER BY id`,
       )
-      .all(userId, entityType) as RecordRow[]
-  ).map(fromRow);
+      .all(userId, entityType) as ViewColumns[]
+  ).map(viewOfRow);
 }
 
 /** The record as the client receives it. */
@@ -227,22 +249,31 @@ export interface FeedEvent {
   entity: JsonObject;
 }
 
-/** One page of the user's change feed after a cursor. */
+/** One page of the user's change feed after a cursor: the changes and the records they name,
+ * read together; the profile is read once per page. */
 export function changesAfter(db: SqliteDatabase, userId: number, after: number, limit: number) {
   const rows = db
     .prepare(
-      `SELECT seq, entity_type, record_id FROM sync_changes
-       WHERE user_id = ? AND seq > ? ORDER BY seq LIMIT ?`,
+      `SELECT c.seq, c.entity_type AS change_type, r.id, r.user_id, r.client_id, r.revision,
+              r.data, r.created_at, r.deleted_at
+       FROM sync_changes c
+       LEFT JOIN sync_records r
+         ON c.entity_type <> 'user_profile' AND r.id = c.record_id AND r.user_id = c.user_id
+       WHERE c.user_id = ? AND c.seq > ? ORDER BY c.seq LIMIT ?`,
     )
-    .all(userId, after, limit + 1) as { seq: number; entity_type: EntityType; record_id: number }[];
+    .all(userId, after, limit + 1) as (Partial<ViewColumns> & {
+    seq: number;
+    change_type: EntityType;
+  })[];
   const page = rows.slice(0, limit);
   const events: FeedEvent[] = [];
+  let profile: JsonObject | null = null;
   for (const row of page) {
-    if (row.entity_type === "user_profile") {
-      events.push({ entity_type: "user_profile", entity: profileState(db, userId).record });
-    } else {
-      const record = findRecordById(db, userId, row.record_id);
-      if (record) events.push({ entity_type: row.entity_type, entity: recordView(record) });
+    if (row.change_type === "user_profile") {
+      profile ??= profileState(db, userId).record;
+      events.push({ entity_type: "user_profile", entity: profile });
+    } else if (row.id != null) {
+      events.push({ entity_type: row.change_type, entity: viewOfRow(row as ViewColumns) });
     }
   }
   return {

@@ -2,6 +2,7 @@
 // left by an older client gains the missing stores and indexes in place and keeps its rows.
 
 import { Dexie, type Table } from "dexie";
+import { rowCacheMiddleware } from "./row-cache";
 import { declaredStores, OFFLINE_DB_NAME, OFFLINE_SCHEMA_VERSION, SCHEMA_VERSIONS } from "./schema";
 import type {
   ActivityLogRow,
@@ -40,6 +41,7 @@ export class OfflineDatabase extends Dexie {
   constructor(options?: { indexedDB: IDBFactory; IDBKeyRange: typeof IDBKeyRange }) {
     super(OFFLINE_DB_NAME, options);
     SCHEMA_VERSIONS.forEach((stores, index) => this.version(index + 1).stores(stores));
+    this.use(rowCacheMiddleware(this));
   }
 }
 

@@ -76,16 +76,36 @@ export function normalizeUserRecord(input: unknown): JsonObject {
   return record;
 }
 
-/** What screens see of a row: server id when known, else the local id. */
-export function recordFromRow(row: LocalEntityRow): JsonObject {
-  return {
-    ...row.data,
-    id: row.serverId ?? row.localId,
-    client_id: row.clientId,
-    sync_revision: row.revision,
-    syncStatus: row.syncStatus,
-    pendingFields: [...row.pendingFields],
-  };
+/** A copy of a stored value that shares no object or array with it. */
+export function copyValue<T>(value: T): T {
+  if (value === null || typeof value !== "object") return value;
+  if (Array.isArray(value)) return value.map(copyValue) as T;
+  if (Object.getPrototypeOf(value) !== Object.prototype) return structuredClone(value);
+  const source = value as JsonObject;
+  const copy: JsonObject = {};
+  for (const key of Object.keys(source)) {
+    const item = source[key];
+    copy[key] = item !== null && typeof item === "object" ? copyValue(item) : item;
+  }
+  return copy as T;
+}
+
+/** The parts of a row its record view is made of. */
+export type RecordSource = Pick<
+  LocalEntityRow,
+  "clientId" | "serverId" | "localId" | "data" | "revision" | "syncStatus" | "pendingFields"
+>;
+
+/** What screens see of a row: server id when known, else the local id. The record shares
+ * nothing with the row, so rows kept in memory stay as stored whatever screens do. */
+export function recordFromRow(row: RecordSource): JsonObject {
+  const record = copyValue(row.data);
+  record.id = row.serverId ?? row.localId;
+  record.client_id = row.clientId;
+  record.sync_revision = row.revision;
+  record.syncStatus = row.syncStatus;
+  record.pendingFields = [...row.pendingFields];
+  return record;
 }
 
 /** A screen's id matches the row's server id or the local id it was created with. */

@@ -3,14 +3,18 @@
 // had confirmed.
 
 import { ensureOfflineDatabase, offlineDb } from "./database";
-import { isObject } from "./normalize";
+import { isObject, normalizeLogItem, normalizeTodo } from "./normalize";
 import { pushOutbox } from "./push";
 import { inPhase } from "./repository-error";
+import { readTombstonedIds, readUserKeysFrom, readUserRowsFrom } from "./row-cache";
 import {
+  readStoredRows,
+  RowBatch,
   storeLogItemsFromServer,
   storeTodosFromServer,
   storeUserProfile,
   upsertKnownProfile,
+  type StoredRows,
 } from "./server-records";
 import {
   replaceCachedRows,
@@ -49,28 +53,70 @@ export interface ChangesPage {
   has_more: boolean;
 }
 
-/** Tombstones the synced rows the service no longer lists; only their keys are read for the rest. */
-async function tombstoneVanished(table: typeof offlineDb.todos, userId: number, kept: Set<string>) {
+type EntityTable = typeof offlineDb.todos;
+
+/**
+ * Reads the stored rows a bootstrap needs: those of the received records and those that may have
+ * vanished (neither received nor tombstoned). A single range read is cheaper per row than point
+ * reads, so it is used when most of the user's rows are needed.
+ */
+async function readBootstrapRows(
+  table: EntityTable,
+  userId: number,
+  storedIds: readonly string[],
+  needed: readonly string[],
+): Promise<StoredRows> {
+  if (needed.length === 0 || needed.length * 2 < storedIds.length) {
+    return readStoredRows(table, userId, needed);
+  }
+  const wanted = new Set(needed);
+  const rows = new Map<string, LocalEntityRow | undefined>();
+  for (const row of await readUserRowsFrom(table, userId)) {
+    if (wanted.has(row.clientId)) rows.set(row.clientId, row);
+  }
+  return rows;
+}
+
+/**
+ * Stores the received records of one kind in order, then tombstones the user's synced rows that
+ * the service no longer lists. Each stored row is read at most once and only rows that change
+ * are written, in one request batch.
+ */
+async function storeWorkingSet(
+  table: EntityTable,
+  normalize: (record: unknown) => JsonObject,
+  userId: number,
+  received: JsonObject[],
+): Promise<void> {
+  const storedIds = (await readUserKeysFrom(table, userId)).map(([, clientId]) => clientId);
+  const kept = clientIds(received);
+  const incoming = new Set(received.map((record) => String(record.client_id)));
+  const vanishing = storedIds.some((clientId) => !kept.has(clientId));
+  const tombstoned = new Set(vanishing ? await readTombstonedIds(table, userId) : []);
+  const needed = storedIds.filter(
+    (clientId) => incoming.has(clientId) || (!kept.has(clientId) && !tombstoned.has(clientId)),
+  );
+  const batch = new RowBatch(userId, await readBootstrapRows(table, userId, storedIds, needed));
+  for (const record of received) batch.merge(normalize, { record, keepPending: true });
   const now = new Date().toISOString();
-  const keys = (await table.where("userId").equals(userId).primaryKeys()).filter(
-    ([, clientId]) => !kept.has(clientId),
-  );
-  const vanished = (await table.bulkGet(keys)).filter(
-    (row): row is LocalEntityRow =>
-      row !== undefined &&
-      row.serverId !== null &&
-      row.deletedAt === null &&
-      row.syncStatus === "synced",
-  );
-  await table.bulkPut(
-    vanished.map((row): LocalEntityRow => ({
+  const present = new Set(storedIds);
+  for (const row of batch.written.values()) if (row.userId === userId) present.add(row.clientId);
+  for (const clientId of present) {
+    if (kept.has(clientId)) continue;
+    const row = batch.current(clientId);
+    if (!row || row.serverId === null || row.deletedAt !== null || row.syncStatus !== "synced") {
+      continue;
+    }
+    batch.put({
       ...row,
       deletedAt: now,
       data: { ...row.data, deleted_at: now, syncStatus: "synced", pendingFields: [] },
       syncStatus: "synced",
       pendingFields: [],
-    })),
-  );
+    });
+  }
+  const changed = batch.changedRows();
+  if (changed.length > 0) await table.bulkPut(changed);
 }
 
 const clientIds = (items: JsonObject[]) =>
@@ -100,10 +146,8 @@ export async function bootstrapOfflineCache(user: JsonObject): Promise<void> {
   ];
   await offlineDb.transaction("rw", stores, async () => {
     await storeUserProfile(userId, { ...user, ...(isObject(body.user) ? body.user : {}) }, true);
-    await storeTodosFromServer(userId, todos, true);
-    await storeLogItemsFromServer(userId, logItems, true);
-    await tombstoneVanished(offlineDb.todos, userId, clientIds(todos));
-    await tombstoneVanished(offlineDb.logItems, userId, clientIds(logItems));
+    await storeWorkingSet(offlineDb.todos, normalizeTodo, userId, todos);
+    await storeWorkingSet(offlineDb.logItems, normalizeLogItem, userId, logItems);
     const now = new Date().toISOString();
     if (isObject(body.focus)) {
       const focus = body.focus;

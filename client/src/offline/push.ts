@@ -4,10 +4,10 @@
 import { compactOutbox } from "./compact-outbox";
 import { ensureOfflineDatabase, offlineDb } from "./database";
 import { raiseFailedShares } from "./events";
-import { isObject } from "./normalize";
+import { isObject, normalizeLogItem, normalizeTodo } from "./normalize";
 import { whileSending } from "./in-flight";
 import { inPhase } from "./repository-error";
-import { storeLogItemFromServer, storeTodoFromServer, storeUserProfile } from "./server-records";
+import { readStoredRows, RowBatch, storeUserProfile } from "./server-records";
 import { syncEnvironment } from "./sync-environment";
 import type { EntityType, JsonObject, OutboxEntry, SyncConflict } from "./types";
 
@@ -56,48 +56,91 @@ export const toWire = (entry: OutboxEntry) => ({
   patch: entry.patch,
 });
 
+function conflictRows(
+  userId: number,
+  result: PushResult,
+  row: { clientId: string; serverId: number | null },
+): SyncConflict[] {
+  const createdAt = new Date().toISOString();
+  return (result.conflicts ?? []).map((conflict) => ({
+    id: [userId, result.entity_type, row.clientId, conflict.field].join(":"),
+    userId,
+    entityType: result.entity_type,
+    entityClientId: row.clientId,
+    serverId: result.server_id ?? row.serverId,
+    field: conflict.field,
+    baseValue: conflict.base,
+    serverValue: conflict.server,
+    localValue: conflict.local,
+    createdAt,
+  }));
+}
+
 export async function recordConflicts(
   userId: number,
   result: PushResult,
   row: { clientId: string; serverId: number | null },
 ): Promise<void> {
-  const createdAt = new Date().toISOString();
-  for (const conflict of result.conflicts ?? []) {
-    const entry: SyncConflict = {
-      id: [userId, result.entity_type, row.clientId, conflict.field].join(":"),
-      userId,
-      entityType: result.entity_type,
-      entityClientId: row.clientId,
-      serverId: result.server_id ?? row.serverId,
-      field: conflict.field,
-      baseValue: conflict.base,
-      serverValue: conflict.server,
-      localValue: conflict.local,
-      createdAt,
-    };
-    await offlineDb.conflicts.put(entry);
-  }
+  for (const entry of conflictRows(userId, result, row)) await offlineDb.conflicts.put(entry);
 }
 
 /** Runs inside the push's apply transaction. */
 export async function applyPushResult(userId: number, result: PushResult): Promise<void> {
-  const entity = result.entity;
-  if (!isObject(entity)) return;
-  if (Array.isArray(result.failed_shares) && result.failed_shares.length > 0) {
-    raiseFailedShares(userId, result.failed_shares.map(String));
+  await applyPushResults(userId, [result]);
+}
+
+type RecordKind = "todo" | "log_item";
+const kindOf = (result: PushResult): RecordKind =>
+  result.entity_type === "todo" ? "todo" : "log_item";
+
+/**
+ * Applies results in order, as if one after the other: each record over the row its key holds at
+ * that point. Task and log item rows are read and written once per store, conflicts written
+ * together (a later conflict of the same field replaces an earlier one), profile results one by
+ * one. Runs inside the push's apply transaction.
+ */
+async function applyPushResults(userId: number, results: readonly PushResult[]): Promise<void> {
+  const tables = { todo: offlineDb.todos, log_item: offlineDb.logItems };
+  const normalizers = { todo: normalizeTodo, log_item: normalizeLogItem };
+  const entities = results.filter((result) => isObject(result.entity));
+  const clientIdsOf = (kind: RecordKind) =>
+    entities
+      .filter((result) => result.entity_type !== "user_profile" && kindOf(result) === kind)
+      .map((result) => String(result.entity?.client_id));
+  const batches = {
+    todo: new RowBatch(userId, await readStoredRows(tables.todo, userId, clientIdsOf("todo"))),
+    log_item: new RowBatch(
+      userId,
+      await readStoredRows(tables.log_item, userId, clientIdsOf("log_item")),
+    ),
+  };
+  const conflicts = new Map<string, SyncConflict>();
+  for (const result of entities) {
+    const entity = result.entity as JsonObject;
+    if (Array.isArray(result.failed_shares) && result.failed_shares.length > 0) {
+      raiseFailedShares(userId, result.failed_shares.map(String));
+    }
+    const conflict = result.status === "conflict";
+    if (result.entity_type === "user_profile") {
+      const row = await offlineDb.userProfiles.get(userId);
+      if (conflict && row) {
+        for (const entry of conflictRows(userId, result, row)) conflicts.set(entry.id, entry);
+      }
+      await storeUserProfile(userId, entity, conflict);
+      continue;
+    }
+    const kind = kindOf(result);
+    const row = batches[kind].current(String(entity.client_id));
+    if (conflict && row) {
+      for (const entry of conflictRows(userId, result, row)) conflicts.set(entry.id, entry);
+    }
+    batches[kind].merge(normalizers[kind], { record: entity, keepPending: conflict });
   }
-  const conflict = result.status === "conflict";
-  if (result.entity_type === "user_profile") {
-    const row = await offlineDb.userProfiles.get(userId);
-    if (conflict && row) await recordConflicts(userId, result, row);
-    await storeUserProfile(userId, entity, conflict);
-    return;
+  if (conflicts.size > 0) await offlineDb.conflicts.bulkPut([...conflicts.values()]);
+  for (const kind of ["todo", "log_item"] as const) {
+    const changed = batches[kind].changedRows();
+    if (changed.length > 0) await tables[kind].bulkPut(changed);
   }
-  const table = result.entity_type === "todo" ? offlineDb.todos : offlineDb.logItems;
-  const row = await table.get([userId, String(entity.client_id)]);
-  if (conflict && row) await recordConflicts(userId, result, row);
-  if (result.entity_type === "todo") await storeTodoFromServer(userId, entity, conflict);
-  else await storeLogItemFromServer(userId, entity, conflict);
 }
 
 const APPLY_STORES = () => [
@@ -144,10 +187,9 @@ export async function pushOutbox(userId: number): Promise<void> {
 async function applyResponse(userId: number, response: PushResponse): Promise<void> {
   await inPhase("push outbox: apply server results", () =>
     offlineDb.transaction("rw", APPLY_STORES(), async () => {
-      for (const result of Array.isArray(response?.results) ? response.results : []) {
-        await applyPushResult(userId, result);
-        await offlineDb.outbox.delete(String(result.operation_id));
-      }
+      const results = Array.isArray(response?.results) ? response.results : [];
+      await applyPushResults(userId, results);
+      await offlineDb.outbox.bulkDelete(results.map((result) => String(result.operation_id)));
       const state = await offlineDb.syncState.get(userId);
       const cursor = Math.max(state?.cursor ?? 0, Number(response?.cursor) || 0);
       await offlineDb.syncState.put({

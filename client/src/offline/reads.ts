@@ -2,20 +2,22 @@
 
 import { ensureOfflineDatabase, offlineDb } from "./database";
 import { recordFromRow } from "./normalize";
+import { readUserRows, type CachedRow } from "./row-cache";
 import { sortActive, sortCompletion, timestamp } from "./task-order";
-import type { JsonObject, LocalEntityRow } from "./types";
+import type { JsonObject } from "./types";
 
 /** How long a completed task stays visible below the open ones. */
 const RECENTLY_COMPLETED_MS = 2_160 * 60_000;
 const DAY_MS = 86_400_000;
 
-async function liveRecords(rows: Promise<LocalEntityRow[]>): Promise<JsonObject[]> {
-  return (await rows).filter((row) => row.deletedAt === null).map(recordFromRow);
+async function liveRecords(rows: Promise<CachedRow[]>): Promise<JsonObject[]> {
+  const records: JsonObject[] = [];
+  for (const row of await rows) if (row.deletedAt === null) records.push(recordFromRow(row));
+  return records;
 }
 
-const userTodos = (userId: number) => offlineDb.todos.where("userId").equals(userId).toArray();
-const userLogItems = (userId: number) =>
-  offlineDb.logItems.where("userId").equals(userId).toArray();
+const userTodos = (userId: number) => readUserRows(offlineDb, offlineDb.todos, userId);
+const userLogItems = (userId: number) => readUserRows(offlineDb, offlineDb.logItems, userId);
 
 function compareSubtasks(a: JsonObject, b: JsonObject): number {
   const position = (todo: JsonObject) =>
@@ -37,8 +39,11 @@ export async function readOfflineTodoLists(userId: number, now = new Date()): Pr
   const topLevel: JsonObject[] = [];
   for (const record of records) {
     if (record.parent_todo_id == null) topLevel.push(record);
-    else
-      children.set(record.parent_todo_id, [...(children.get(record.parent_todo_id) ?? []), record]);
+    else {
+      const siblings = children.get(record.parent_todo_id);
+      if (siblings) siblings.push(record);
+      else children.set(record.parent_todo_id, [record]);
+    }
   }
   for (const todo of topLevel) {
     const subtasks = (children.get(todo.id) ?? []).sort(compareSubtasks);

@@ -39,21 +39,109 @@ function mergeServerRecord(
     syncStatus = existing.syncStatus;
     pendingFields = [...existing.pendingFields];
   } else {
+    // Normalising made a fresh copy, and the fields read from it below stay as received.
     data = record;
   }
+  data.syncStatus = syncStatus;
+  data.pendingFields = pendingFields;
   const serverId = record.id as number;
   return {
     userId: (record.user_id as number) || userId,
     clientId: String(received.client_id),
     serverId,
     localId: existing?.localId ?? serverId,
-    data: { ...data, syncStatus, pendingFields },
+    data,
     revision: record.sync_revision as number,
     lastSyncedSnapshot: received,
     syncStatus,
     pendingFields,
     deletedAt: typeof record.deleted_at === "string" ? record.deleted_at : null,
   };
+}
+
+/** Deep equality of stored values; anything but plain objects, arrays and primitives counts as
+ * different, so that a doubtful row is written rather than skipped. */
+function sameValue(a: unknown, b: unknown): boolean {
+  if (a === b) return true;
+  if (typeof a !== "object" || typeof b !== "object" || a === null || b === null) return false;
+  if (Array.isArray(a) || Array.isArray(b)) {
+    if (!Array.isArray(a) || !Array.isArray(b) || a.length !== b.length) return false;
+    return a.every((item, index) => sameValue(item, b[index]));
+  }
+  if (Object.getPrototypeOf(a) !== Object.prototype) return false;
+  if (Object.getPrototypeOf(b) !== Object.prototype) return false;
+  const keys = Object.keys(a);
+  if (keys.length !== Object.keys(b).length) return false;
+  const left = a as JsonObject;
+  const right = b as JsonObject;
+  return keys.every((key) => Object.hasOwn(right, key) && sameValue(left[key], right[key]));
+}
+
+/** The rows of a table as they stand before a batch, by client id (undefined: no row). */
+export type StoredRows = Map<string, LocalEntityRow | undefined>;
+
+const rowKey = (userId: number, clientId: string) => `${userId}:${clientId}`;
+
+/** Reads the user's rows for the given client ids with one request per id. */
+export async function readStoredRows(
+  table: EntityTable,
+  userId: number,
+  clientIds: Iterable<string>,
+): Promise<StoredRows> {
+  const keys = [...new Set(clientIds)];
+  const found =
+    keys.length === 0
+      ? []
+      : await table.bulkGet(keys.map((clientId): [number, string] => [userId, clientId]));
+  return new Map(keys.map((clientId, index) => [clientId, found[index]]));
+}
+
+export interface ReceivedRecord {
+  record: JsonObject;
+  keepPending: boolean;
+}
+
+/**
+ * The rows a batch of received records writes, keyed by "userId:clientId". Records are merged in
+ * order, each over the row its key holds at that point (an earlier record of the batch, else the
+ * stored row), as if they were stored one after the other.
+ */
+export class RowBatch {
+  readonly written = new Map<string, LocalEntityRow>();
+
+  constructor(
+    readonly userId: number,
+    readonly stored: StoredRows,
+  ) {}
+
+  /** The row [userId, clientId] holds now. */
+  current(clientId: string): LocalEntityRow | undefined {
+    return this.written.get(rowKey(this.userId, clientId)) ?? this.stored.get(clientId);
+  }
+
+  put(row: LocalEntityRow): void {
+    this.written.set(rowKey(row.userId, row.clientId), row);
+  }
+
+  merge(normalize: (record: unknown) => JsonObject, received: ReceivedRecord): LocalEntityRow {
+    const clientId = String(received.record.client_id);
+    const row = mergeServerRecord(
+      this.current(clientId),
+      normalize,
+      this.userId,
+      received.record,
+      received.keepPending,
+    );
+    this.put(row);
+    return row;
+  }
+
+  /** The written rows that differ from what the store holds: an unchanged row is not rewritten. */
+  changedRows(): LocalEntityRow[] {
+    return [...this.written.values()].filter(
+      (row) => row.userId !== this.userId || !sameValue(this.stored.get(row.clientId), row),
+    );
+  }
 }
 
 /** Stores records in order with one read and one write of the store, whatever their number. */
@@ -65,19 +153,15 @@ async function storeEntities(
   keepPending: boolean,
 ): Promise<void> {
   if (received.length === 0) return;
-  const keys = [...new Set(received.map((record) => String(record.client_id)))];
-  const found = await table.bulkGet(keys.map((clientId): [number, string] => [userId, clientId]));
-  const current = new Map<string, LocalEntityRow | undefined>(
-    keys.map((clientId, index) => [clientId, found[index]]),
+  const stored = await readStoredRows(
+    table,
+    userId,
+    received.map((record) => String(record.client_id)),
   );
-  const written = new Map<string, LocalEntityRow>();
-  for (const record of received) {
-    const clientId = String(record.client_id);
-    const row = mergeServerRecord(current.get(clientId), normalize, userId, record, keepPending);
-    current.set(clientId, row);
-    written.set(`${row.userId}:${clientId}`, row);
-  }
-  await table.bulkPut([...written.values()]);
+  const batch = new RowBatch(userId, stored);
+  for (const record of received) batch.merge(normalize, { record, keepPending });
+  const changed = batch.changedRows();
+  if (changed.length > 0) await table.bulkPut(changed);
 }
 
 export const storeTodosFromServer = (
