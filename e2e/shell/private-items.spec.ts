@@ -1,0 +1,144 @@
+import { expect, request, test } from "@playwright/test";
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+
+import { createAccount } from "../web/accounts";
+import { paths, requireBuilt } from "./paths";
+import { ShellSession } from "./webdriver";
+
+// Private items and live notifications inside the desktop shell: the key is derived and the
+// tokens made by the engine's own Web Crypto, the change travels through the native bridge, and
+// the page's notification socket (which cannot carry the session cookie) is admitted by the
+// token it sends first.
+
+test.describe.configure({ mode: "serial", timeout: 120_000 });
+
+const APP = "velvane://localhost";
+const SERVICE = "http://127.0.0.1:19010";
+const API = `${SERVICE}/app/api`;
+const ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf";
+const TOKEN_KEY = "quorvel.desktop_session_id";
+const PASSWORD = "a long enough secret";
+const PASSPHRASE = "quiet harbour lantern";
+const TITLE = "Renew the passport";
+const ENTRY = 'input[placeholder="New todo... or filter by tag"]';
+
+test.describe("private items inside the shell", () => {
+  const email = `shell-private-${Date.now()}@example.test`;
+  let shell: ShellSession;
+  let userId: number;
+
+  async function element(selector: string): Promise<string> {
+    const found = (await shell.command("POST", "/element", {
+      using: "css selector",
+      value: selector,
+    })) as Record<string, string>;
+    const id = found[ELEMENT_KEY];
+    if (!id) throw new Error(`no element ${selector}`);
+    return id;
+  }
+
+  async function elements(selector: string): Promise<string[]> {
+    const found = (await shell.command("POST", "/elements", {
+      using: "css selector",
+      value: selector,
+    })) as Record<string, string>[];
+    return found.map((entry) => entry[ELEMENT_KEY] ?? "");
+  }
+
+  async function type(selector: string, text: string): Promise<void> {
+    await shell.command("POST", `/element/${await element(selector)}/value`, { text });
+  }
+
+  async function click(selector: string): Promise<void> {
+    await shell.command("POST", `/element/${await element(selector)}/click`, {});
+  }
+
+  const openSockets = async (): Promise<number> => {
+    const answer = await fetch(`${SERVICE}/__dev/sockets?user_id=${userId}`);
+    return ((await answer.json()) as { open: number }).open;
+  };
+
+  /** The task rows of the shell's local store. */
+  const storedTodos = () =>
+    shell.executeAsync<{ data: Record<string, unknown>; syncStatus: string }[]>(`
+      const done = arguments[arguments.length - 1];
+      const open = indexedDB.open("quorvel-offline");
+      open.onerror = () => done([]);
+      open.onsuccess = () => {
+        const db = open.result;
+        const read = db.transaction("todos").objectStore("todos").getAll();
+        read.onsuccess = () => { db.close(); done(read.result); };
+        read.onerror = () => { db.close(); done([]); };
+      };`);
+
+  test.beforeAll(async () => {
+    requireBuilt(paths.shellBinary);
+    mkdirSync(paths.screenshots, { recursive: true });
+    const service = await request.newContext({ baseURL: SERVICE });
+    await createAccount(service, { email, password: PASSWORD, displayName: "Pia Private" });
+    const answer = await service.post(`${API}/auth/login`, { data: { email, password: PASSWORD } });
+    userId = ((await answer.json()) as { user: { id: number } }).user.id;
+    await service.dispose();
+    shell = await ShellSession.start(paths.shellBinary);
+  });
+
+  test.afterAll(async () => {
+    await shell?.quit();
+  });
+
+  test("the page's notification socket is admitted by its first message", async () => {
+    await shell.navigate(`${APP}/login`);
+    await shell.waitFor(`document.querySelector("input[name=email]")`, 20_000);
+    expect(await openSockets()).toBe(0);
+    await type("input[name=email]", email);
+    await type("input[name=password]", PASSWORD);
+    await click("button[type=submit]");
+    await shell.waitFor(`document.querySelector(${JSON.stringify(ENTRY)})`, 20_000);
+    await expect.poll(openSockets, { timeout: 15_000 }).toBe(1);
+  });
+
+  test("a private task is encrypted in the engine and reaches the service only as a token", async () => {
+    await type(ENTRY, TITLE);
+    await shell.waitFor(`document.querySelector('[role=radio][data-privacy=private]')`);
+    await click("[role=radio][data-privacy=private]");
+    await shell.waitFor(`document.querySelector("[role=dialog] input")`);
+    // The set-up dialog's two fields: the passphrase and its confirmation.
+    const inputs = await elements("[role=dialog] input");
+    expect(inputs).toHaveLength(2);
+    for (const input of inputs) {
+      await shell.command("POST", `/element/${input}/value`, { text: PASSPHRASE });
+    }
+    await click("[role=dialog] button[type=submit]");
+    await shell.waitFor(`!document.querySelector("[role=dialog]")`, 30_000);
+    await shell.waitFor(
+      `document.querySelector("[role=radio][data-privacy=private]")?.getAttribute("aria-checked") === "true"`,
+    );
+    await click(".quick-add-submit");
+    await shell.waitFor(`document.body.innerText.includes(${JSON.stringify(TITLE)})`, 30_000);
+
+    // The device keeps only the token.
+    const stored = await storedTodos();
+    expect(stored).toHaveLength(1);
+    expect(String(stored[0]?.data.title)).toMatch(/^gAAAAA/);
+    expect(JSON.stringify(stored)).not.toContain(TITLE);
+
+    // The sync runner sends it through the bridge; the service holds the same kind of token.
+    const token = await shell.execute<string>(`return localStorage.getItem("${TOKEN_KEY}")`);
+    await expect
+      .poll(
+        async () => {
+          const answer = await fetch(`${API}/sync/bootstrap`, {
+            headers: { authorization: `Bearer ${token}`, "x-quorvel-desktop": "velvane" },
+          });
+          const body = (await answer.json()) as { todos: { title: string; privacy: string }[] };
+          return body.todos.map((todo) => [todo.privacy, todo.title.slice(0, 6)]);
+        },
+        { timeout: 30_000 },
+      )
+      .toEqual([["private", "gAAAAA"]]);
+    await shell.executeAsync(`const done = arguments[arguments.length - 1];
+      requestAnimationFrame(() => requestAnimationFrame(() => done()));`);
+    writeFileSync(join(paths.screenshots, "shell-private-task.png"), await shell.screenshot());
+  });
+});
