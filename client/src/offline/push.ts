@@ -6,6 +6,7 @@ import { ensureOfflineDatabase, offlineDb } from "./database";
 import { raiseFailedShares } from "./events";
 import { isObject, normalizeLogItem, normalizeTodo } from "./normalize";
 import { whileSending } from "./in-flight";
+import { rebaseQueuedChanges } from "./rebase-queued";
 import { inPhase } from "./repository-error";
 import { readStoredRows, RowBatch, storeUserProfile } from "./server-records";
 import { syncEnvironment } from "./sync-environment";
@@ -180,16 +181,21 @@ export async function pushOutbox(userId: number): Promise<void> {
         body: JSON.stringify({ operations: send.map(toWire) }),
       }),
     );
-    await applyResponse(userId, response);
+    await applyResponse(userId, response, send);
   });
 }
 
-async function applyResponse(userId: number, response: PushResponse): Promise<void> {
+async function applyResponse(
+  userId: number,
+  response: PushResponse,
+  sent: readonly OutboxEntry[],
+): Promise<void> {
   await inPhase("push outbox: apply server results", () =>
     offlineDb.transaction("rw", APPLY_STORES(), async () => {
       const results = Array.isArray(response?.results) ? response.results : [];
       await applyPushResults(userId, results);
       await offlineDb.outbox.bulkDelete(results.map((result) => String(result.operation_id)));
+      await rebaseQueuedChanges(userId, sent, results);
       const state = await offlineDb.syncState.get(userId);
       const cursor = Math.max(state?.cursor ?? 0, Number(response?.cursor) || 0);
       await offlineDb.syncState.put({

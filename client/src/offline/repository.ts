@@ -6,17 +6,17 @@ import { raiseOutboxChanged } from "./events";
 import { allocateLocalIdentity, type LocalIdentity } from "./identity";
 import { addFields, isObject, normalizeHashtags, recordFromRow, rowHasId } from "./normalize";
 import { outboxEntry, rowChange } from "./outbox-entry";
+import { readUserRows } from "./row-cache";
 import { readCachedPreferences } from "./server-records";
 import type { EntityType, JsonObject, LocalEntityRow } from "./types";
 
 type EntityTable = typeof offlineDb.todos;
 
+/** The user's row whose service id or local id is the given one, found through the id indexes
+ * (a scan of the user's rows would cost a noticeable moment in a long list). */
 async function findRow(table: EntityTable, userId: number, id: number) {
-  return table
-    .where("userId")
-    .equals(userId)
-    .filter((row) => rowHasId(row, id))
-    .first();
+  const rows = await table.where("serverId").equals(id).or("localId").equals(id).toArray();
+  return rows.find((row) => row.userId === userId && rowHasId(row, id));
 }
 
 /** Ids (or objects with an id) become {id, display_name} for the people whose name is known. */
@@ -88,7 +88,7 @@ export async function createOfflineTodo(
   const preferences = await readCachedPreferences(userId);
   let position = 0;
   if (preferences.new_todo_position === "end") {
-    const rows = await offlineDb.todos.where("userId").equals(userId).toArray();
+    const rows = await readUserRows(offlineDb, offlineDb.todos, userId);
     const positions = rows
       .filter((row) => row.deletedAt === null && row.data.parent_todo_id == null)
       .filter((row) => !row.data.is_completed && !row.data.is_dropped)

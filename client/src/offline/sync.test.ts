@@ -205,6 +205,28 @@ describe("one device", () => {
     expect(await countPendingOperations(account.userId)).toBe(0);
   });
 
+  it("ticked and unticked while the tick is in flight: the untick applies, no conflict", async () => {
+    const device = await signedInDevice();
+    const { todo } = await createOfflineTodo(account.userId, { title: "Water the plants" });
+    await pushAndPull(account.userId);
+    await updateOfflineTodo(account.userId, todo.id as number, { is_completed: true });
+    let unticked = false;
+    device.request = (async (path: string, init?: RequestInit) => {
+      const answer = await account.request(path, init);
+      if (path === "/sync/push" && !unticked) {
+        unticked = true;
+        await updateOfflineTodo(account.userId, todo.id as number, { is_completed: false });
+      }
+      return answer;
+    }) as ApiRequest;
+    await pushOutbox(account.userId);
+    await pushAndPull(account.userId);
+    expect(await countConflicts(account.userId)).toBe(0);
+    expect(await countPendingOperations(account.userId)).toBe(0);
+    const { todos } = await account.request<{ todos: JsonObject[] }>("/sync/bootstrap");
+    expect(todos?.map((t) => t.is_completed)).toEqual([false]);
+  });
+
   it("a profile change made while a push is in flight is not merged into the entry being sent", async () => {
     const device = await signedInDevice();
     await updateOfflineProfile(account.userId, { display_name: "First" });
