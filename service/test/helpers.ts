@@ -46,6 +46,7 @@ interface Injector {
   inject: (options: {
     method: "GET" | "POST";
     url: string;
+    headers?: Record<string, string>;
     payload?: object;
   }) => PromiseLike<{ statusCode: number; json: () => unknown }>;
 }
@@ -68,4 +69,15 @@ export async function proofToken(app: Injector, context: string): Promise<string
     payload: { challenge_id: challenge.challenge_id, nonce: String(nonce), context },
   });
   return (verified.json() as { token: string }).token;
+}
+
+/** Registers an account as the desktop shell does and returns its request headers. */
+export async function signUpDesktop(app: Injector, email: string): Promise<Record<string, string>> {
+  const response = await app.inject({
+    method: "POST",
+    url: `${API}/auth/register`,
+    headers: { "x-quorvel-desktop": "velvane" },
+    payload: { email, password: "long enough", pow_token: await proofToken(app, "register") },
+  });
+  return desktopHeaders((response.json() as { desktop_session_id: string }).desktop_session_id);
 }

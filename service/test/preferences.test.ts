@@ -1,22 +1,14 @@
 import type { FastifyInstance } from "fastify";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { buildServer } from "../src/server.js";
-import { API, desktopHeaders, makeWorkspace, proofToken } from "./helpers.js";
+import { API, makeWorkspace, proofToken, signUpDesktop } from "./helpers.js";
 
 const workspace = makeWorkspace();
 let app: FastifyInstance;
 let ann: Record<string, string>;
 let ben: Record<string, string>;
 
-async function signUp(email: string): Promise<Record<string, string>> {
-  const response = await app.inject({
-    method: "POST",
-    url: `${API}/auth/register`,
-    headers: { "x-quorvel-desktop": "velvane" },
-    payload: { email, password: "long enough", pow_token: await proofToken(app, "register") },
-  });
-  return desktopHeaders(response.json().desktop_session_id);
-}
+const signUp = (email: string) => signUpDesktop(app, email);
 
 beforeAll(async () => {
   app = await buildServer({

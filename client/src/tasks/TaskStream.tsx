@@ -41,30 +41,13 @@ export function TaskStream({ lists, loaded }: { lists: TodoLists; loaded: boolea
           {t("tasks.emptyStream", "Nothing in the stream — add a todo above.")}
         </p>
       )}
-      {open.length > 0 && (
-        <ul className="task-list">
-          {open.map((todo) => (
-            <TaskRow
-              key={String(todo.client_id ?? todo.id)}
-              todo={todo}
-              hasKey={hasKey}
-              onToggle={toggle}
-            />
-          ))}
-        </ul>
-      )}
-      {recentlyDone.length > 0 && (
-        <ul className="task-list task-list-done">
-          {recentlyDone.map((todo) => (
-            <TaskRow
-              key={String(todo.client_id ?? todo.id)}
-              todo={todo}
-              hasKey={hasKey}
-              onToggle={toggle}
-            />
-          ))}
-        </ul>
-      )}
+      <TaskList className="task-list" todos={open} hasKey={hasKey} onToggle={toggle} />
+      <TaskList
+        className="task-list task-list-done"
+        todos={recentlyDone}
+        hasKey={hasKey}
+        onToggle={toggle}
+      />
       <EncryptionKeyDialog
         open={dialogOpen}
         mode={hasServerKey ? "unlock" : "setup"}
@@ -72,5 +55,31 @@ export function TaskStream({ lists, loaded }: { lists: TodoLists; loaded: boolea
         onSuccess={() => setDialogOpen(false)}
       />
     </section>
+  );
+}
+
+function TaskList({
+  className,
+  todos,
+  hasKey,
+  onToggle,
+}: {
+  className: string;
+  todos: TodoRecord[];
+  hasKey: boolean;
+  onToggle: (todo: TodoRecord, isCompleted: boolean) => void;
+}) {
+  if (todos.length === 0) return null;
+  return (
+    <ul className={className}>
+      {todos.map((todo) => (
+        <TaskRow
+          key={String(todo.client_id ?? todo.id)}
+          todo={todo}
+          hasKey={hasKey}
+          onToggle={onToggle}
+        />
+      ))}
+    </ul>
   );
 }
