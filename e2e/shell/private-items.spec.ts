@@ -137,6 +137,13 @@ test.describe("private items inside the shell", () => {
         { timeout: 30_000 },
       )
       .toEqual([["private", "gAAAAA"]]);
+
+    // The rail's sync button opens the panel: the run that sent the task went through.
+    await click('button.rail-item[title="Sync"]');
+    await shell.waitFor(
+      `document.querySelector(".rail-popover")?.textContent.includes("No conflicts.")`,
+      15_000,
+    );
     await shell.executeAsync(`const done = arguments[arguments.length - 1];
       requestAnimationFrame(() => requestAnimationFrame(() => done()));`);
     writeFileSync(join(paths.screenshots, "shell-private-task.png"), await shell.screenshot());
