@@ -16,7 +16,6 @@ test.describe.configure({ mode: "serial", timeout: 120_000 });
 const APP = "velvane://localhost";
 const SERVICE = "http://127.0.0.1:19010";
 const API = `${SERVICE}/app/api`;
-const ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf";
 const TOKEN_KEY = "quorvel.desktop_session_id";
 const PASSWORD = "a long enough secret";
 const PASSPHRASE = "quiet harbour lantern";
@@ -27,32 +26,6 @@ test.describe("private items inside the shell", () => {
   const email = `shell-private-${Date.now()}@example.test`;
   let shell: ShellSession;
   let userId: number;
-
-  async function element(selector: string): Promise<string> {
-    const found = (await shell.command("POST", "/element", {
-      using: "css selector",
-      value: selector,
-    })) as Record<string, string>;
-    const id = found[ELEMENT_KEY];
-    if (!id) throw new Error(`no element ${selector}`);
-    return id;
-  }
-
-  async function elements(selector: string): Promise<string[]> {
-    const found = (await shell.command("POST", "/elements", {
-      using: "css selector",
-      value: selector,
-    })) as Record<string, string>[];
-    return found.map((entry) => entry[ELEMENT_KEY] ?? "");
-  }
-
-  async function type(selector: string, text: string): Promise<void> {
-    await shell.command("POST", `/element/${await element(selector)}/value`, { text });
-  }
-
-  async function click(selector: string): Promise<void> {
-    await shell.command("POST", `/element/${await element(selector)}/click`, {});
-  }
 
   const openSockets = async (): Promise<number> => {
     const answer = await fetch(`${SERVICE}/__dev/sockets?user_id=${userId}`);
@@ -91,30 +64,30 @@ test.describe("private items inside the shell", () => {
     await shell.navigate(`${APP}/login`);
     await shell.waitFor(`document.querySelector("input[name=email]")`, 20_000);
     expect(await openSockets()).toBe(0);
-    await type("input[name=email]", email);
-    await type("input[name=password]", PASSWORD);
-    await click("button[type=submit]");
+    await shell.type("input[name=email]", email);
+    await shell.type("input[name=password]", PASSWORD);
+    await shell.click("button[type=submit]");
     await shell.waitFor(`document.querySelector(${JSON.stringify(ENTRY)})`, 20_000);
     await expect.poll(openSockets, { timeout: 15_000 }).toBe(1);
   });
 
   test("a private task is encrypted in the engine and reaches the service only as a token", async () => {
-    await type(ENTRY, TITLE);
+    await shell.type(ENTRY, TITLE);
     await shell.waitFor(`document.querySelector('[role=radio][data-privacy=private]')`);
-    await click("[role=radio][data-privacy=private]");
+    await shell.click("[role=radio][data-privacy=private]");
     await shell.waitFor(`document.querySelector("[role=dialog] input")`);
     // The set-up dialog's two fields: the passphrase and its confirmation.
-    const inputs = await elements("[role=dialog] input");
+    const inputs = await shell.elements("[role=dialog] input");
     expect(inputs).toHaveLength(2);
     for (const input of inputs) {
-      await shell.command("POST", `/element/${input}/value`, { text: PASSPHRASE });
+      await shell.typeInto(input, PASSPHRASE);
     }
-    await click("[role=dialog] button[type=submit]");
+    await shell.click("[role=dialog] button[type=submit]");
     await shell.waitFor(`!document.querySelector("[role=dialog]")`, 30_000);
     await shell.waitFor(
       `document.querySelector("[role=radio][data-privacy=private]")?.getAttribute("aria-checked") === "true"`,
     );
-    await click(".quick-add-submit");
+    await shell.click(".quick-add-submit");
     await shell.waitFor(`document.body.innerText.includes(${JSON.stringify(TITLE)})`, 30_000);
 
     // The device keeps only the token.
@@ -139,13 +112,14 @@ test.describe("private items inside the shell", () => {
       .toEqual([["private", "gAAAAA"]]);
 
     // The rail's sync button opens the panel: the run that sent the task went through.
-    await click('button.rail-item[title="Sync"]');
+    await shell.click('button.rail-item[title="Sync"]');
     await shell.waitFor(
       `document.querySelector(".rail-popover")?.textContent.includes("No conflicts.")`,
       15_000,
     );
-    await shell.executeAsync(`const done = arguments[arguments.length - 1];
-      requestAnimationFrame(() => requestAnimationFrame(() => done()));`);
-    writeFileSync(join(paths.screenshots, "shell-private-task.png"), await shell.screenshot());
+    writeFileSync(
+      join(paths.screenshots, "shell-private-task.png"),
+      await shell.paintedScreenshot(),
+    );
   });
 });

@@ -14,8 +14,6 @@ test.describe.configure({ mode: "serial" });
 
 const APP = "velvane://localhost";
 const API = "http://127.0.0.1:19010/app/api";
-// The W3C WebDriver element reference.
-const ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf";
 const TOKEN_KEY = "quorvel.desktop_session_id";
 const PASSWORD = "a long enough secret";
 
@@ -30,34 +28,11 @@ test.describe("session inside the shell", () => {
   let shell: ShellSession;
   let userId: number;
 
-  async function element(selector: string): Promise<string> {
-    const found = (await shell.command("POST", "/element", {
-      using: "css selector",
-      value: selector,
-    })) as Record<string, string>;
-    const id = found[ELEMENT_KEY];
-    if (!id) throw new Error(`no element ${selector}`);
-    return id;
-  }
-
-  async function type(selector: string, text: string): Promise<void> {
-    const id = await element(selector);
-    await shell.command("POST", `/element/${id}/clear`, {});
-    await shell.command("POST", `/element/${id}/value`, { text });
-  }
-
-  async function click(selector: string): Promise<void> {
-    await shell.command("POST", `/element/${await element(selector)}/click`, {});
-  }
-
   const storedToken = () =>
     shell.execute<string | null>(`return localStorage.getItem("${TOKEN_KEY}")`);
 
-  /** A picture of the page once it has painted what the DOM already holds. */
   async function screenshot(name: string): Promise<void> {
-    await shell.executeAsync(`const done = arguments[arguments.length - 1];
-      requestAnimationFrame(() => requestAnimationFrame(() => done()));`);
-    writeFileSync(join(paths.screenshots, name), await shell.screenshot());
+    writeFileSync(join(paths.screenshots, name), await shell.paintedScreenshot());
   }
 
   /** Records the page's own fetches from now on, in session storage so that the record
@@ -113,9 +88,9 @@ test.describe("session inside the shell", () => {
     expect(jarSessions()).toEqual([]);
     await recordPageFetches();
 
-    await type("input[name=email]", email);
-    await type("input[name=password]", PASSWORD);
-    await click("button[type=submit]");
+    await shell.type("input[name=email]", email);
+    await shell.type("input[name=password]", PASSWORD);
+    await shell.click("button[type=submit]");
     await shell.waitFor(`document.body.innerText.includes("Welcome back, Sam Shell")`, 15_000);
     expect(await shell.execute<string>("return location.href")).toBe(`${APP}/`);
     expect(await shell.execute<string>("return document.body.dataset.velvaneDesktopShell")).toBe(
@@ -158,7 +133,7 @@ test.describe("session inside the shell", () => {
     const token = await storedToken();
     await shell.navigate(`${APP}/profile`);
     await shell.waitFor(`document.querySelector("button.plain-button")`, 15_000);
-    await click("button.plain-button");
+    await shell.click("button.plain-button");
     await shell.waitFor(`document.querySelector("input[name=email]")`, 15_000);
     expect(await shell.execute<string>("return location.href")).toBe(`${APP}/login`);
     expect(await storedToken()).toBeNull();
@@ -170,9 +145,9 @@ test.describe("session inside the shell", () => {
   });
 
   test("a refused sign-in shows the service's message", async () => {
-    await type("input[name=email]", email);
-    await type("input[name=password]", "not the password");
-    await click("button[type=submit]");
+    await shell.type("input[name=email]", email);
+    await shell.type("input[name=password]", "not the password");
+    await shell.click("button[type=submit]");
     await shell.waitFor(`document.querySelector("[role=alert]")`, 15_000);
     expect(
       await shell.execute<string>(`return document.querySelector("[role=alert]").textContent`),

@@ -116,16 +116,53 @@ export class ShellSession {
     return (await this.command('POST', '/execute/async', { script, args })) as T;
   }
 
+  /** A picture of the page once it has painted what the DOM already holds. */
+  async paintedScreenshot(): Promise<Buffer> {
+    await this.executeAsync(`const done = arguments[arguments.length - 1];
+      requestAnimationFrame(() => requestAnimationFrame(() => done()));`);
+    return this.screenshot();
+  }
+
   async screenshot(): Promise<Buffer> {
     return Buffer.from((await this.command('GET', '/screenshot')) as string, 'base64');
   }
 
-  async findText(selector: string): Promise<string> {
-    const el = (await this.command('POST', '/element', { using: 'css selector', value: selector })) as Record<
+  /** The WebDriver id of the first element matching a CSS selector. */
+  async element(selector: string): Promise<string> {
+    const found = (await this.command('POST', '/element', { using: 'css selector', value: selector })) as Record<
       string,
       string
     >;
-    return (await this.command('GET', `/element/${el[ELEMENT_KEY]}/text`)) as string;
+    const id = found[ELEMENT_KEY];
+    if (!id) throw new Error(`no element ${selector}`);
+    return id;
+  }
+
+  /** The WebDriver ids of every element matching a CSS selector, in document order. */
+  async elements(selector: string): Promise<string[]> {
+    const found = (await this.command('POST', '/elements', { using: 'css selector', value: selector })) as Record<
+      string,
+      string
+    >[];
+    return found.map((entry) => entry[ELEMENT_KEY] ?? '');
+  }
+
+  async findText(selector: string): Promise<string> {
+    return (await this.command('GET', `/element/${await this.element(selector)}/text`)) as string;
+  }
+
+  /** Replaces a field's text by typing, as a person would. */
+  async type(selector: string, text: string): Promise<void> {
+    await this.typeInto(await this.element(selector), text);
+  }
+
+  async typeInto(elementId: string, text: string): Promise<void> {
+    await this.command('POST', `/element/${elementId}/clear`, {});
+    await this.command('POST', `/element/${elementId}/value`, { text });
+  }
+
+  async click(selector: string): Promise<void> {
+    await this.command('POST', `/element/${await this.element(selector)}/click`, {});
   }
 
   /** Waits until `predicate` (a script returning a boolean) holds in the page. */

@@ -4,7 +4,7 @@
 
 import { randomUUID } from "node:crypto";
 import type { SqliteDatabase } from "./db.js";
-import { findUserById, type JsonObject } from "./users.js";
+import { findUserById, parseObject, type JsonObject } from "./users.js";
 
 export type RecordType = "todo" | "log_item";
 export type EntityType = RecordType | "user_profile";
@@ -33,17 +33,6 @@ interface RecordRow {
   deleted_at: string | null;
 }
 
-const parse = (text: string): JsonObject => {
-  try {
-    const value: unknown = JSON.parse(text);
-    return value !== null && typeof value === "object" && !Array.isArray(value)
-      ? (value as JsonObject)
-      : {};
-  } catch {
-    return {};
-  }
-};
-
 function fromRow(row: RecordRow): StoredRecord {
   return {
     id: row.id,
@@ -51,8 +40,8 @@ function fromRow(row: RecordRow): StoredRecord {
     entityType: row.entity_type,
     clientId: row.client_id,
     revision: row.revision,
-    data: parse(row.data),
-    fieldRevisions: parse(row.field_revisions) as Record<string, number>,
+    data: parseObject(row.data),
+    fieldRevisions: parseObject(row.field_revisions) as Record<string, number>,
     createdAt: row.created_at,
     deletedAt: row.deleted_at,
   };
@@ -88,7 +77,7 @@ const VIEW_COLUMNS = "id, user_id, client_id, revision, data, created_at, delete
 /** The record as the client receives it, straight from its row. */
 function viewOfRow(row: ViewColumns): JsonObject {
   return {
-    ...parse(row.data),
+    ...parseObject(row.data),
     id: row.id,
     user_id: row.user_id,
     client_id: row.client_id,
@@ -209,7 +198,7 @@ export function profileState(db: SqliteDatabase, userId: number): ProfileState {
   return {
     record: { ...user.record, client_id: row.client_id, sync_revision: row.sync_revision },
     revision: row.sync_revision,
-    fieldRevisions: parse(row.field_revisions) as Record<string, number>,
+    fieldRevisions: parseObject(row.field_revisions) as Record<string, number>,
   };
 }
 

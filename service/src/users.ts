@@ -56,7 +56,8 @@ export interface StoredUser {
   verified: boolean;
 }
 
-function parseObject(text: string): JsonObject {
+/** A stored JSON object column; anything else reads as an empty object. */
+export function parseObject(text: string): JsonObject {
   try {
     const value: unknown = JSON.parse(text);
     return value !== null && typeof value === "object" && !Array.isArray(value)

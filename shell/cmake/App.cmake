@@ -75,6 +75,7 @@ foreach(feature_lib quorvel_http_bridge quorvel_article_images quorvel_desktop_a
     target_link_libraries(quorvel_desktop_lib PUBLIC ${feature_lib})
   endif()
 endforeach()
+add_subdirectory(tests/test_support)
 foreach(tests http_bridge article_images desktop_appearance)
   if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/tests/${tests}/CMakeLists.txt")
     add_subdirectory(tests/${tests})

@@ -140,7 +140,10 @@ function inspect(db: IDBDatabase): Inspection {
 }
 
 const verifiedDatabases = new WeakSet<OfflineDatabase>();
-let running: Promise<void> | null = null;
+// One verification at a time per database: a caller must never be answered by the verification
+// of another database object, or it would use this one unverified while its verification closes
+// it later.
+const running = new WeakMap<OfflineDatabase, Promise<void>>();
 
 async function verifyAndRepair(factory: IDBFactory, db: OfflineDatabase): Promise<void> {
   db.close({ disableAutoOpen: false });
@@ -184,11 +187,14 @@ async function verifyAndRepair(factory: IDBFactory, db: OfflineDatabase): Promis
 /** Verifies the database once per load (single flight) and repairs it in place when needed. */
 export async function ensureOfflineDatabase(): Promise<void> {
   const factory = platformIndexedDb();
-  if (verifiedDatabases.has(offlineDb) || !factory) return;
-  running ??= verifyAndRepair(factory, offlineDb).finally(() => {
-    running = null;
-  });
-  return running;
+  const db = offlineDb;
+  if (verifiedDatabases.has(db) || !factory) return;
+  let verification = running.get(db);
+  if (!verification) {
+    verification = verifyAndRepair(factory, db).finally(() => running.delete(db));
+    running.set(db, verification);
+  }
+  return verification;
 }
 
 /** Forgets the verification, as a new load of the client would. */

@@ -76,6 +76,46 @@ async function queueRowChange(
   return next;
 }
 
+/** A new row, pending in full, and its create entry in one transaction. */
+async function queueCreate(
+  table: EntityTable,
+  entityType: EntityType,
+  created: {
+    userId: number;
+    clientId: string;
+    localId: number;
+    record: JsonObject;
+    patch: JsonObject;
+  },
+): Promise<void> {
+  const { userId, clientId, localId, record, patch } = created;
+  const pendingFields = record.pendingFields as string[];
+  await offlineDb.transaction("rw", table, offlineDb.outbox, async () => {
+    await table.put({
+      userId,
+      clientId,
+      serverId: null,
+      localId,
+      data: record,
+      revision: 0,
+      lastSyncedSnapshot: null,
+      syncStatus: "pending",
+      pendingFields,
+      deletedAt: null,
+    });
+    await offlineDb.outbox.add(
+      outboxEntry(userId, entityType, "create", {
+        entityClientId: clientId,
+        serverId: null,
+        baseRevision: null,
+        baseSnapshot: null,
+        patch,
+      }),
+    );
+  });
+  raiseOutboxChanged(userId);
+}
+
 export async function createOfflineTodo(
   userId: number,
   input: JsonObject,
@@ -124,30 +164,7 @@ export async function createOfflineTodo(
     syncStatus: "pending",
     pendingFields,
   };
-  await offlineDb.transaction("rw", offlineDb.todos, offlineDb.outbox, async () => {
-    await offlineDb.todos.put({
-      userId,
-      clientId,
-      serverId: null,
-      localId,
-      data: record,
-      revision: 0,
-      lastSyncedSnapshot: null,
-      syncStatus: "pending",
-      pendingFields,
-      deletedAt: null,
-    });
-    await offlineDb.outbox.add(
-      outboxEntry(userId, "todo", "create", {
-        entityClientId: clientId,
-        serverId: null,
-        baseRevision: null,
-        baseSnapshot: null,
-        patch: input,
-      }),
-    );
-  });
-  raiseOutboxChanged(userId);
+  await queueCreate(offlineDb.todos, "todo", { userId, clientId, localId, record, patch: input });
   return { todo: record };
 }
 
@@ -251,30 +268,7 @@ export async function createOfflineLogItem(
     syncStatus: "pending",
     pendingFields,
   };
-  await offlineDb.transaction("rw", offlineDb.logItems, offlineDb.outbox, async () => {
-    await offlineDb.logItems.put({
-      userId,
-      clientId,
-      serverId: null,
-      localId,
-      data: record,
-      revision: 0,
-      lastSyncedSnapshot: null,
-      syncStatus: "pending",
-      pendingFields,
-      deletedAt: null,
-    });
-    await offlineDb.outbox.add(
-      outboxEntry(userId, "log_item", "create", {
-        entityClientId: clientId,
-        serverId: null,
-        baseRevision: null,
-        baseSnapshot: null,
-        patch,
-      }),
-    );
-  });
-  raiseOutboxChanged(userId);
+  await queueCreate(offlineDb.logItems, "log_item", { userId, clientId, localId, record, patch });
   return { log_item: record };
 }
 

@@ -9,6 +9,7 @@ import { isProofOfWorkError } from "../lib/auth/proof-of-work";
 import { ProofOfWork } from "../lib/auth/ProofOfWork";
 import { useRegistrationOffered } from "../lib/auth/self-registration";
 import { AuthCard, errorText } from "./auth/AuthCard";
+import { FormAlert, FormField } from "./auth/FormField";
 
 export default function ForgotPasswordPage() {
   const { t } = useTranslation("auth");
@@ -65,23 +66,20 @@ export default function ForgotPasswordPage() {
               "Enter your email and we will send you a link to choose a new password.",
             )}
           </p>
-          <label>
-            <span>{t("forgotPassword.email", "Email")}</span>
-            <input
-              type="email"
-              name="email"
-              autoComplete="email"
-              required
-              value={email}
-              onChange={(event) => setEmail(event.target.value)}
-            />
-          </label>
+          <FormField
+            label={t("forgotPassword.email", "Email")}
+            type="email"
+            name="email"
+            autoComplete="email"
+            required
+            value={email}
+            onChange={setEmail}
+          />
           <ProofOfWork context="password_reset" resetKey={powReset} onToken={setPowToken} />
-          {request.isError && (
-            <p className="form-error" role="alert">
-              {errorText(request.error, t("forgotPassword.error", "Unable to send the reset link"))}
-            </p>
-          )}
+          <FormAlert>
+            {request.isError &&
+              errorText(request.error, t("forgotPassword.error", "Unable to send the reset link"))}
+          </FormAlert>
           <button
             type="submit"
             className="form-button"

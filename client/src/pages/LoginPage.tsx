@@ -14,6 +14,7 @@ import { fromOfState, returnPath } from "../lib/auth/return-path";
 import { useRegistrationOffered } from "../lib/auth/self-registration";
 import { withBasePath } from "../lib/build-constants";
 import { AuthCard, errorText } from "./auth/AuthCard";
+import { FormAlert, FormField } from "./auth/FormField";
 import { ResendVerification } from "./auth/ResendVerification";
 
 const PENDING_APPROVAL = "auth.login.error.pendingApproval";
@@ -85,28 +86,24 @@ export default function LoginPage() {
       }
     >
       <form className="auth-form" onSubmit={submit}>
-        <label>
-          <span>{t("login.email", "Email")}</span>
-          <input
-            type="email"
-            name="email"
-            autoComplete="username"
-            required
-            value={email}
-            onChange={(event) => setEmail(event.target.value)}
-          />
-        </label>
-        <label>
-          <span>{t("login.password", "Password")}</span>
-          <input
-            type="password"
-            name="password"
-            autoComplete="current-password"
-            required
-            value={password}
-            onChange={(event) => setPassword(event.target.value)}
-          />
-        </label>
+        <FormField
+          label={t("login.email", "Email")}
+          type="email"
+          name="email"
+          autoComplete="username"
+          required
+          value={email}
+          onChange={setEmail}
+        />
+        <FormField
+          label={t("login.password", "Password")}
+          type="password"
+          name="password"
+          autoComplete="current-password"
+          required
+          value={password}
+          onChange={setPassword}
+        />
         {powDemanded && (
           <>
             <p className="form-note">
@@ -115,11 +112,11 @@ export default function LoginPage() {
             <ProofOfWork context="login" resetKey={powReset} onToken={setPowToken} />
           </>
         )}
-        {failure && !demandedNow && (
-          <p className="form-error" role="alert">
-            {errorText(failure, t("login.error.generic", "Unable to sign in"))}
-          </p>
-        )}
+        <FormAlert>
+          {failure &&
+            !demandedNow &&
+            errorText(failure, t("login.error.generic", "Unable to sign in"))}
+        </FormAlert>
         {pendingApproval && <ResendVerification email={email} prefix="login" />}
         <button
           type="submit"

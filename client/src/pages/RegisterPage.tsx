@@ -12,9 +12,9 @@ import { isProofOfWorkError } from "../lib/auth/proof-of-work";
 import { ProofOfWork } from "../lib/auth/ProofOfWork";
 import { registrationOffered, selfRegistrationQuery } from "../lib/auth/self-registration";
 import { AuthCard, errorText } from "./auth/AuthCard";
+import { FormAlert, FormField } from "./auth/FormField";
+import { newPasswordProblem } from "./auth/new-password";
 import { ResendVerification } from "./auth/ResendVerification";
-
-const MIN_PASSWORD = 8;
 
 interface RegisterAnswer {
   verification_required?: boolean;
@@ -82,9 +82,10 @@ export default function RegisterPage() {
 
   const submit = (event: FormEvent<HTMLFormElement>) => {
     event.preventDefault();
-    if ([...password].length < MIN_PASSWORD) {
+    const problem = newPasswordProblem(password, confirmation);
+    if (problem === "tooShort") {
       setAlert(t("register.passwordTooShort", "The password must have at least 8 characters."));
-    } else if (password !== confirmation) {
+    } else if (problem === "mismatch") {
       setAlert(t("register.passwordsDontMatch", "The passwords do not match."));
     } else if (!powToken) {
       setAlert(t("pow.required", "Please complete the proof-of-work puzzle to continue."));
@@ -127,65 +128,52 @@ export default function RegisterPage() {
   } else {
     content = (
       <form className="auth-form" onSubmit={submit}>
-        <label>
-          <span>{t("register.email", "Email")}</span>
-          <input
-            type="email"
-            name="email"
-            autoComplete="email"
-            required
-            value={email}
-            onChange={(event) => setEmail(event.target.value)}
-          />
-        </label>
-        <label>
-          <span>{t("register.displayName", "Display name (optional)")}</span>
-          <input
-            type="text"
-            name="display_name"
-            autoComplete="nickname"
-            maxLength={100}
-            value={displayName}
-            onChange={(event) => setDisplayName(event.target.value)}
-          />
-        </label>
-        <label>
-          <span>{t("register.password", "Password")}</span>
-          <input
-            type="password"
-            name="password"
-            autoComplete="new-password"
-            required
-            value={password}
-            aria-describedby="password-hint"
-            onChange={(event) => setPassword(event.target.value)}
-          />
-        </label>
+        <FormField
+          label={t("register.email", "Email")}
+          type="email"
+          name="email"
+          autoComplete="email"
+          required
+          value={email}
+          onChange={setEmail}
+        />
+        <FormField
+          label={t("register.displayName", "Display name (optional)")}
+          type="text"
+          name="display_name"
+          autoComplete="nickname"
+          maxLength={100}
+          value={displayName}
+          onChange={setDisplayName}
+        />
+        <FormField
+          label={t("register.password", "Password")}
+          type="password"
+          name="password"
+          autoComplete="new-password"
+          required
+          value={password}
+          aria-describedby="password-hint"
+          onChange={setPassword}
+        />
         <span id="password-hint" className="auth-hint">
           {t("register.passwordHint", "At least 8 characters")}
         </span>
-        <label>
-          <span>{t("register.confirmPassword", "Confirm password")}</span>
-          <input
-            type="password"
-            name="confirm_password"
-            autoComplete="new-password"
-            required
-            value={confirmation}
-            onChange={(event) => setConfirmation(event.target.value)}
-          />
-        </label>
+        <FormField
+          label={t("register.confirmPassword", "Confirm password")}
+          type="password"
+          name="confirm_password"
+          autoComplete="new-password"
+          required
+          value={confirmation}
+          onChange={setConfirmation}
+        />
         <ProofOfWork context="register" resetKey={powReset} onToken={setPowToken} />
-        {alert && (
-          <p className="form-error" role="alert">
-            {alert}
-          </p>
-        )}
-        {register.isError && !alert && (
-          <p className="form-error" role="alert">
-            {errorText(register.error, t("register.error", "Unable to register"))}
-          </p>
-        )}
+        <FormAlert>
+          {alert ??
+            (register.isError &&
+              errorText(register.error, t("register.error", "Unable to register")))}
+        </FormAlert>
         <button type="submit" className="form-button" disabled={register.isPending || !powToken}>
           {register.isPending
             ? t("register.submitting", "Creating account…")

@@ -6,8 +6,8 @@ import { useTranslation } from "react-i18next";
 import { Link, useSearchParams } from "react-router";
 import { apiRequest } from "../lib/api";
 import { AuthCard, errorText } from "./auth/AuthCard";
-
-const MIN_PASSWORD = 8;
+import { FormAlert, FormField } from "./auth/FormField";
+import { newPasswordProblem } from "./auth/new-password";
 
 export default function ResetPasswordPage() {
   const { t } = useTranslation("auth");
@@ -24,11 +24,12 @@ export default function ResetPasswordPage() {
   const submit = (event: FormEvent<HTMLFormElement>) => {
     event.preventDefault();
     if (!token) return;
-    if ([...password].length < MIN_PASSWORD) {
+    const problem = newPasswordProblem(password, confirmation);
+    if (problem === "tooShort") {
       setAlert(
         t("resetPassword.passwordTooShort", "The password must have at least 8 characters."),
       );
-    } else if (password !== confirmation) {
+    } else if (problem === "mismatch") {
       setAlert(t("resetPassword.passwordsDontMatch", "The passwords do not match."));
     } else {
       setAlert(null);
@@ -52,43 +53,35 @@ export default function ResetPasswordPage() {
   } else {
     content = (
       <form className="auth-form" onSubmit={submit}>
-        <label>
-          <span>{t("resetPassword.newPassword", "New password")}</span>
-          <input
-            type="password"
-            name="new_password"
-            autoComplete="new-password"
-            required
-            value={password}
-            onChange={(event) => setPassword(event.target.value)}
-          />
-        </label>
-        <label>
-          <span>{t("resetPassword.confirmPassword", "Confirm new password")}</span>
-          <input
-            type="password"
-            name="confirm_password"
-            autoComplete="new-password"
-            required
-            value={confirmation}
-            onChange={(event) => setConfirmation(event.target.value)}
-          />
-        </label>
-        {alert && (
-          <p className="form-error" role="alert">
-            {alert}
-          </p>
-        )}
+        <FormField
+          label={t("resetPassword.newPassword", "New password")}
+          type="password"
+          name="new_password"
+          autoComplete="new-password"
+          required
+          value={password}
+          onChange={setPassword}
+        />
+        <FormField
+          label={t("resetPassword.confirmPassword", "Confirm new password")}
+          type="password"
+          name="confirm_password"
+          autoComplete="new-password"
+          required
+          value={confirmation}
+          onChange={setConfirmation}
+        />
+        <FormAlert>{alert}</FormAlert>
         {reset.isPending && (
           <p className="form-note" role="status">
             {t("resetPassword.submitting", "Saving your new password…")}
           </p>
         )}
-        {reset.isError && !alert && (
-          <p className="form-error" role="alert">
-            {errorText(reset.error, t("resetPassword.error", "Unable to reset the password"))}
-          </p>
-        )}
+        <FormAlert>
+          {!alert &&
+            reset.isError &&
+            errorText(reset.error, t("resetPassword.error", "Unable to reset the password"))}
+        </FormAlert>
         <button type="submit" className="form-button" disabled={reset.isPending}>
           {t("resetPassword.submit", "Save new password")}
         </button>

@@ -6,14 +6,14 @@
 
 #include <cerrno>
 
-#include "temp_dir.h"
+#include "test_support/temp_dir.h"
 
 namespace quorvel::article_images {
 namespace {
 
-using testing::read_file;
-using testing::TempDir;
-using testing::write_file;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
 
 std::size_t entries_in(const std::filesystem::path& folder) {
   return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));

@@ -6,20 +6,22 @@
 namespace quorvel::article_images {
 namespace {
 
+using test_support::answer_with;
+using test_support::HttpResponse;
+using test_support::read_file;
+using test_support::ReceivedRequest;
+using test_support::TestServer;
 using testing::CacheFixture;
-using testing::HttpRequest;
-using testing::HttpResponse;
 using testing::image_response;
-using testing::read_file;
 using testing::redirect_response;
-using testing::TestHttpServer;
 
 constexpr std::uint64_t kFiveMiB = 5'242'880;
 
 class DownloadTest : public CacheFixture {};
 
 TEST_F(DownloadTest, StoresTheImageUnderTheHashOfItsUrl) {
-  TestHttpServer server([](const HttpRequest&) { return image_response("image/png", "PNGDATA"); });
+  TestServer server(
+      answer_with([](const ReceivedRequest&) { return image_response("image/png", "PNGDATA"); }));
   // Upper case and a trailing dot reach the same pinned name; the platform resolver does not
   // know "images.test", so only the pinned address can have answered.
   std::string requested = "  " + url(server, "/cat.png", "IMAGES.Test.") + "\n";
@@ -36,9 +38,9 @@ TEST_F(DownloadTest, StoresTheImageUnderTheHashOfItsUrl) {
             (ManifestEntry{name, "image/png", 7, 1000, 1000}));
 
   ASSERT_EQ(server.requests().size(), 1u);
-  HttpRequest request = server.requests()[0];
+  ReceivedRequest request = server.requests()[0];
   EXPECT_EQ(request.method, "GET");
-  EXPECT_EQ(request.path, "/cat.png");
+  EXPECT_EQ(request.target, "/cat.png");
   EXPECT_EQ(request.header("user-agent"), "Quorvel article image cache");
   EXPECT_EQ(lookups,
             (std::vector<std::pair<std::string, std::uint16_t>>{{"images.test", server.port()}}));
@@ -52,7 +54,8 @@ TEST_F(DownloadTest, TheFileNameIsTheSha256OfTheTrimmedUrl) {
 }
 
 TEST_F(DownloadTest, AddressesAreCheckedBeforeAnyConnection) {
-  TestHttpServer server([](const HttpRequest&) { return image_response("image/png", "x"); });
+  TestServer server(
+      answer_with([](const ReceivedRequest&) { return image_response("image/png", "x"); }));
   map_name("private.test", std::vector<IpAddress>{IpAddress::v4(192, 168, 1, 5)});
   map_name("v6-loopback.test", std::vector<IpAddress>{*IpAddress::parse("::1")});
   map_name("mapped.test", std::vector<IpAddress>{*IpAddress::parse("::ffff:10.0.0.1")});
@@ -84,10 +87,11 @@ TEST_F(DownloadTest, AddressesAreCheckedBeforeAnyConnection) {
 
 TEST_F(DownloadTest, UsesEveryPinnedAddressIncludingIpv6) {
   allow_ipv6_loopback = true;
-  TestHttpServer v6_server([](const HttpRequest&) { return image_response("image/gif", "v6"); },
-                           "::1");
+  TestServer v6_server(
+      answer_with([](const ReceivedRequest&) { return image_response("image/gif", "v6"); }), "::1");
   map_name("v6.test", std::vector<IpAddress>{*IpAddress::parse("::1")});
-  TestHttpServer v4_server([](const HttpRequest&) { return image_response("image/gif", "v4"); });
+  TestServer v4_server(
+      answer_with([](const ReceivedRequest&) { return image_response("image/gif", "v4"); }));
   // Nothing listens on ::1 at the IPv4 server's port, so the second address has to be used.
   map_name("both.test",
            std::vector<IpAddress>{*IpAddress::parse("::1"), IpAddress::v4(127, 0, 0, 1)});
@@ -104,8 +108,8 @@ TEST_F(DownloadTest, UsesEveryPinnedAddressIncludingIpv6) {
 TEST_F(DownloadTest, FollowsRedirectsByHandAndChecksEveryTarget) {
   map_name("private.test", std::vector<IpAddress>{IpAddress::v4(10, 0, 0, 7)});
   std::uint16_t port = 0;
-  TestHttpServer server([&port](const HttpRequest& request) -> HttpResponse {
-    const std::string& p = request.path;
+  TestServer server(answer_with([&port](const ReceivedRequest& request) -> HttpResponse {
+    const std::string& p = request.target;
     if (p.starts_with("/hops/")) {
       int left = std::stoi(p.substr(6));
       if (left == 0) return image_response("image/gif", "GIF");
@@ -129,7 +133,7 @@ TEST_F(DownloadTest, FollowsRedirectsByHandAndChecksEveryTarget) {
     if (p == "/missing") return HttpResponse{404, {}, "no", false, std::nullopt};
     if (p == "/broken") return HttpResponse{500, {}, "no", false, std::nullopt};
     return HttpResponse{204, {}, "", false, std::nullopt};  // 2xx without a type
-  });
+  }));
   port = server.port();
 
   const std::pair<std::string, const char*> cases[] = {
@@ -165,8 +169,8 @@ TEST_F(DownloadTest, FollowsRedirectsByHandAndChecksEveryTarget) {
 }
 
 TEST_F(DownloadTest, SizeLimitHoldsForDeclaredAndStreamedBodies) {
-  TestHttpServer server([](const HttpRequest& request) {
-    const std::string& p = request.path;
+  TestServer server(answer_with([](const ReceivedRequest& request) {
+    const std::string& p = request.target;
     std::uint64_t size = p.find("over") != std::string::npos ? kFiveMiB + 1 : kFiveMiB;
     HttpResponse response = image_response("image/webp", std::string(size, 'w'));
     response.chunked = p.starts_with("/chunked");
@@ -176,7 +180,7 @@ TEST_F(DownloadTest, SizeLimitHoldsForDeclaredAndStreamedBodies) {
       response.content_length = kFiveMiB + 1;
     }
     return response;
-  });
+  }));
   const std::pair<std::string, const char*> cases[] = {
       {"/declared-exact.webp", "cached"},   {"/declared-over.webp", "too_large"},
       {"/chunked-exact.webp", "cached"},    {"/chunked-over.webp", "too_large"},
@@ -193,12 +197,12 @@ TEST_F(DownloadTest, SizeLimitHoldsForDeclaredAndStreamedBodies) {
 }
 
 TEST_F(DownloadTest, RefusesAnswersThatAreNotAcceptedImages) {
-  TestHttpServer server([](const HttpRequest& request) {
-    if (request.path == "/logo.svg") return image_response("image/svg+xml", "<svg/>");
-    if (request.path == "/PHOTO.JPEG") return image_response("application/octet-stream", "JPEG");
-    if (request.path == "/page.png") return image_response("text/html", "<html>");
+  TestServer server(answer_with([](const ReceivedRequest& request) {
+    if (request.target == "/logo.svg") return image_response("image/svg+xml", "<svg/>");
+    if (request.target == "/PHOTO.JPEG") return image_response("application/octet-stream", "JPEG");
+    if (request.target == "/page.png") return image_response("text/html", "<html>");
     return image_response("", "RIFF");  // no Content-Type: the path decides
-  });
+  }));
   auto result =
       cache_images({url(server, "/logo.svg"), url(server, "/PHOTO.JPEG"), url(server, "/page.png"),
                     url(server, "/img.webp?size=2"), url(server, "/img.bin")});
@@ -217,15 +221,15 @@ TEST_F(DownloadTest, RefusesAnswersThatAreNotAcceptedImages) {
 
 TEST_F(DownloadTest, TransportFailuresAreDownloadFailures) {
   timeout = std::chrono::milliseconds(300);
-  TestHttpServer server([](const HttpRequest& request) {
-    if (request.path == "/slow.png") std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  TestServer server(answer_with([](const ReceivedRequest& request) {
+    if (request.target == "/slow.png") std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     HttpResponse response = image_response("image/png", "short");
-    if (request.path == "/cut.png") response.content_length = 1000;  // closes after 5 bytes
+    if (request.target == "/cut.png") response.content_length = 1000;  // closes after 5 bytes
     return response;
-  });
+  }));
   std::uint16_t closed_port = 0;
   {
-    TestHttpServer gone([](const HttpRequest&) { return HttpResponse{}; });
+    TestServer gone(answer_with([](const ReceivedRequest&) { return HttpResponse{}; }));
     closed_port = gone.port();
   }
   std::string refused = "http://images.test:" + std::to_string(closed_port) + "/a.png";

@@ -12,20 +12,21 @@
 
 #include "article_images/article_image_cache.h"
 #include "article_images/manifest.h"
-#include "temp_dir.h"
-#include "test_http_server.h"
+#include "test_support/temp_dir.h"
+#include "test_support/test_server.h"
 
 namespace quorvel::article_images::testing {
 
-inline HttpResponse image_response(const std::string& content_type, std::string body) {
-  HttpResponse response;
+inline test_support::HttpResponse image_response(const std::string& content_type,
+                                                 std::string body) {
+  test_support::HttpResponse response;
   if (!content_type.empty()) response.headers.emplace_back("Content-Type", content_type);
   response.body = std::move(body);
   return response;
 }
 
-inline HttpResponse redirect_response(int status, const std::string& location) {
-  HttpResponse response;
+inline test_support::HttpResponse redirect_response(int status, const std::string& location) {
+  test_support::HttpResponse response;
   response.status = status;
   response.headers.emplace_back("Location", location);
   return response;
@@ -70,7 +71,7 @@ class CacheFixture : public ::testing::Test {
     names[name] = std::move(addresses);
   }
 
-  static std::string url(const TestHttpServer& server, const std::string& path,
+  static std::string url(const test_support::TestServer& server, const std::string& path,
                          const std::string& host = "images.test") {
     return "http://" + host + ":" + std::to_string(server.port()) + path;
   }
@@ -89,7 +90,7 @@ class CacheFixture : public ::testing::Test {
     return count;
   }
 
-  TempDir dir;
+  test_support::TempDir dir;
   std::filesystem::path folder = dir.path() / "article-images";
   framework::AsyncLock lock;
   std::atomic<std::uint64_t> now{1000};

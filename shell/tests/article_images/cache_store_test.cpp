@@ -10,13 +10,13 @@
 namespace quorvel::article_images {
 namespace {
 
+using test_support::answer_with;
+using test_support::read_file;
+using test_support::ReceivedRequest;
+using test_support::TestServer;
+using test_support::write_file;
 using testing::CacheFixture;
-using testing::HttpRequest;
-using testing::HttpResponse;
 using testing::image_response;
-using testing::read_file;
-using testing::TestHttpServer;
-using testing::write_file;
 
 class CacheStoreTest : public CacheFixture {
  protected:
@@ -40,7 +40,8 @@ class CacheStoreTest : public CacheFixture {
 };
 
 TEST_F(CacheStoreTest, HandlesTwentyUrlsInOrderAndSkipsTheRest) {
-  TestHttpServer server([](const HttpRequest&) { return image_response("image/png", "P"); });
+  TestServer server(
+      answer_with([](const ReceivedRequest&) { return image_response("image/png", "P"); }));
   std::string a = url(server, "/a.png");
   std::vector<std::string> urls = {
       a,
@@ -79,7 +80,8 @@ TEST_F(CacheStoreTest, HandlesTwentyUrlsInOrderAndSkipsTheRest) {
 }
 
 TEST_F(CacheStoreTest, AHitIsAnsweredFromDiskAndRecordsTheAccess) {
-  TestHttpServer server([](const HttpRequest&) { return image_response("image/png", "P"); });
+  TestServer server(
+      answer_with([](const ReceivedRequest&) { return image_response("image/png", "P"); }));
   std::string a = url(server, "/a.png");
   auto first = cache_images({a});
   now = 5000;
@@ -92,7 +94,8 @@ TEST_F(CacheStoreTest, AHitIsAnsweredFromDiskAndRecordsTheAccess) {
 }
 
 TEST_F(CacheStoreTest, AnEntryWithoutItsFileIsDownloadedAgain) {
-  TestHttpServer server([](const HttpRequest&) { return image_response("image/png", "NEW"); });
+  TestServer server(
+      answer_with([](const ReceivedRequest&) { return image_response("image/png", "NEW"); }));
   std::string a = url(server, "/a.png");
   std::string path = seed(a, "OLD", 10);
   std::filesystem::remove(path);
@@ -136,8 +139,8 @@ TEST_F(CacheStoreTest, LookupIgnoresCachedEntriesWithInvalidUrls) {
 
 TEST_F(CacheStoreTest, NewImagesEvictTheLeastRecentlyAccessed) {
   limits.cache_bytes = 250;
-  TestHttpServer server(
-      [](const HttpRequest&) { return image_response("image/png", std::string(100, 'p')); });
+  TestServer server(answer_with(
+      [](const ReceivedRequest&) { return image_response("image/png", std::string(100, 'p')); }));
   auto at = [&](std::uint64_t time, const std::string& path) {
     now = time;
     return cache_images({url(server, path)});
@@ -162,7 +165,8 @@ TEST_F(CacheStoreTest, AtTheRealLimitOnlyTheOldestImageGoes) {
     std::string path = seed(u, "", static_cast<std::uint64_t>(i));
     std::filesystem::resize_file(path, 5'242'880);
   }
-  TestHttpServer server([](const HttpRequest&) { return image_response("image/png", "1"); });
+  TestServer server(
+      answer_with([](const ReceivedRequest&) { return image_response("image/png", "1"); }));
   now = 100;
   auto result = cache_images({url(server, "/new.png")});
   ASSERT_EQ(result.cached.size(), 1u);
@@ -179,14 +183,14 @@ TEST_F(CacheStoreTest, TwoCallsDownloadingTheSameImageKeepOneFile) {
   std::mutex mutex;
   std::condition_variable arrived;
   int waiting = 0;
-  TestHttpServer server([&](const HttpRequest&) {
+  TestServer server(answer_with([&](const ReceivedRequest&) {
     // Answer only once both calls are downloading at the same time.
     std::unique_lock lock(mutex);
     ++waiting;
     arrived.notify_all();
     arrived.wait_for(lock, std::chrono::seconds(3), [&] { return waiting == 2; });
     return image_response("image/jpeg", "JPEG");
-  });
+  }));
   std::string a = url(server, "/a.jpg");
   auto first = std::async(std::launch::async, [&] { return cache_images({a}); });
   auto second = std::async(std::launch::async, [&] { return cache_images({a}); });
@@ -203,11 +207,11 @@ TEST_F(CacheStoreTest, DownloadsDoNotHoldTheLock) {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
   std::promise<void> started;
-  TestHttpServer server([&](const HttpRequest&) {
+  TestServer server(answer_with([&](const ReceivedRequest&) {
     started.set_value();
     released.wait_for(std::chrono::seconds(5));
     return image_response("image/png", "P");
-  });
+  }));
   std::string seeded = "https://img.example.com/s.png";
   seed(seeded, "x", 1);
   auto download =
@@ -241,7 +245,8 @@ TEST_F(CacheStoreTest, AManifestThatCannotBeSavedOnAHitFailsTheCall) {
 }
 
 TEST_F(CacheStoreTest, WriteFailuresWhileStoringSkipTheImage) {
-  TestHttpServer server([](const HttpRequest&) { return image_response("image/png", "P"); });
+  TestServer server(
+      answer_with([](const ReceivedRequest&) { return image_response("image/png", "P"); }));
   std::string blocked_file = url(server, "/a.png");
   std::filesystem::create_directories(folder / image_file_name(blocked_file, "png") / "inside");
   auto result = cache_images({blocked_file});

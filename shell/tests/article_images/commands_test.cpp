@@ -7,17 +7,19 @@
 #include "article_images/manifest.h"
 #include "framework/context.h"
 #include "lib/article_image_cache_state.h"
-#include "temp_dir.h"
-#include "test_http_server.h"
+#include "test_support/temp_dir.h"
+#include "test_support/test_server.h"
 
 namespace quorvel::article_images {
 namespace {
 
 using framework::Json;
-using testing::HttpRequest;
-using testing::TempDir;
-using testing::TestHttpServer;
-using testing::write_file;
+using test_support::answer_with;
+using test_support::HttpResponse;
+using test_support::ReceivedRequest;
+using test_support::TempDir;
+using test_support::TestServer;
+using test_support::write_file;
 
 class CommandsTest : public ::testing::Test {
  protected:
@@ -61,12 +63,12 @@ TEST_F(CommandsTest, LookupAnswersFromTheApplicationCacheFolder) {
 }
 
 TEST_F(CommandsTest, LoopbackIsBlockedInProduction) {
-  TestHttpServer server([](const HttpRequest&) {
-    testing::HttpResponse response;
+  TestServer server(answer_with([](const ReceivedRequest&) {
+    HttpResponse response;
     response.headers.emplace_back("Content-Type", "image/png");
     response.body = "PNG";
     return response;
-  });
+  }));
   std::string port = std::to_string(server.port());
   auto result = run(cache_article_images_command(),
                     request({"http://127.0.0.1:" + port + "/a.png",

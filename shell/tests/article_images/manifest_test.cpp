@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "temp_dir.h"
+#include "test_support/temp_dir.h"
 
 namespace quorvel::article_images {
 namespace {
 
-using testing::read_file;
-using testing::TempDir;
-using testing::write_file;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
 
 TEST(ManifestTest, IsWrittenAsIndentedJsonWithoutTrailingNewline) {
   Manifest manifest;

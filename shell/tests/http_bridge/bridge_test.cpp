@@ -8,20 +8,20 @@
 
 #include "http_bridge/http_bridge.h"
 #include "support/bridge_client.h"
-#include "support/temp_dir.h"
-#include "support/test_server.h"
+#include "test_support/temp_dir.h"
+#include "test_support/test_server.h"
 
 namespace quorvel::http_bridge {
 namespace {
 
 using namespace std::chrono_literals;
 using framework::Json;
+using test_support::Exchange;
+using test_support::TestServer;
 using testing::BridgeClient;
-using testing::Exchange;
 using testing::get_config;
 using testing::header_values;
 using testing::PendingReply;
-using testing::TestServer;
 
 // Header pairs as the page sends them (a braced list alone would become a JSON object).
 Json pairs(std::initializer_list<std::pair<std::string, std::string>> list) {
@@ -44,7 +44,7 @@ class Bridge : public ::testing::Test {
     return BridgeClient(*bridge, UrlScope({server.origin() + "/**"}));
   }
 
-  testing::TempDir dir;
+  test_support::TempDir dir;
   std::unique_ptr<HttpBridge> bridge =
       std::make_unique<HttpBridge>(BridgeOptions{dir.path() / ".cookies"});
 };
@@ -280,7 +280,7 @@ TEST_F(Bridge, RefusesRedirectsLeavingTheScopeBeforeConnecting) {
 }
 
 TEST_F(Bridge, FailsForAnUnreachableHost) {
-  const std::string url = "http://127.0.0.1:" + std::to_string(testing::unused_port()) + "/";
+  const std::string url = "http://127.0.0.1:" + std::to_string(test_support::unused_port()) + "/";
   BridgeClient client(*bridge, UrlScope({url + "**"}));
   auto head = client.start_send(client.fetch_ok(get_config(url))).get();
   ASSERT_FALSE(head.is_ok());
@@ -289,7 +289,7 @@ TEST_F(Bridge, FailsForAnUnreachableHost) {
 }
 
 TEST_F(Bridge, GivesUpConnectingAfterTheConnectTimeout) {
-  testing::StalledPort stalled;
+  test_support::StalledPort stalled;
   const std::string url = "http://127.0.0.1:" + std::to_string(stalled.port()) + "/";
   BridgeClient client(*bridge, UrlScope({url + "**"}));
 

@@ -9,15 +9,15 @@
 
 #include "http_bridge/http_bridge.h"
 #include "support/bridge_client.h"
-#include "support/temp_dir.h"
-#include "support/test_server.h"
+#include "test_support/temp_dir.h"
+#include "test_support/test_server.h"
 
 namespace quorvel::http_bridge {
 namespace {
 
+using test_support::Exchange;
+using test_support::TestServer;
 using testing::BridgeClient;
-using testing::Exchange;
-using testing::TestServer;
 
 std::string percent_decoded(std::string_view text) {
   std::string out;
@@ -79,7 +79,7 @@ class Cookies : public ::testing::Test {
     client().get(server.url("/set?" + percent_encoded(cookie)));
   }
 
-  testing::TempDir dir;
+  test_support::TempDir dir;
   std::filesystem::path jar_file = dir.path() / "data" / ".cookies";
   TestServer server{cookie_routes};
   std::unique_ptr<HttpBridge> bridge = std::make_unique<HttpBridge>(BridgeOptions{jar_file});

@@ -7,16 +7,16 @@
 #include "framework/managed_state.h"
 #include "http_bridge/http_plugin.h"
 #include "support/pending_reply.h"
-#include "support/temp_dir.h"
-#include "support/test_server.h"
+#include "test_support/temp_dir.h"
+#include "test_support/test_server.h"
 
 namespace quorvel::http_bridge {
 namespace {
 
 using framework::InvokeContext;
-using testing::Exchange;
+using test_support::Exchange;
+using test_support::TestServer;
 using testing::PendingReply;
-using testing::TestServer;
 
 // The plugin as the application builds it: scope from the capability, jar in the
 // application's local data folder.
@@ -46,7 +46,7 @@ class Plugin : public ::testing::Test {
     return {{"clientConfig", {{"method", "GET"}, {"url", server.url(path)}, {"data", nullptr}}}};
   }
 
-  testing::TempDir data_home;
+  test_support::TempDir data_home;
   TestServer server{[](Exchange& e) {
     e.respond(200, "OK", {{"Set-Cookie", "seen=1; Max-Age=600"}}, "{\"status\":\"ok\"}");
   }};

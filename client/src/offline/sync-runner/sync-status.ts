@@ -3,15 +3,9 @@
 
 import { createContext, useContext } from "react";
 import { deviceReportsNetwork } from "./network-failure";
-import type { SyncIssue } from "./sync-issue";
+import type { SyncState } from "./sync-controller";
 
-export interface SyncStatus {
-  online: boolean;
-  syncing: boolean;
-  error: SyncIssue | null;
-  pendingCount: number;
-  conflictCount: number;
-  lastSyncAt: string | null;
+export interface SyncStatus extends SyncState {
   userId: number | null;
   /** Starts a sync run ("Sync now"). */
   refresh: () => void;

@@ -2,16 +2,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
-#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
-namespace quorvel::http_bridge::testing {
+namespace quorvel::test_support {
 
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
@@ -26,6 +27,15 @@ struct ReceivedRequest {
   bool has_header(std::string_view name) const;
 };
 
+// A whole answer decided up front, for handlers that do not need to pace it.
+struct HttpResponse {
+  int status = 200;
+  Headers headers;
+  std::string body;
+  bool chunked = false;                         // send the body in chunks of 64 KiB
+  std::optional<std::uint64_t> content_length;  // declared instead of the body's size
+};
+
 // One connection of the test server: the request it carried and the way to answer it.
 // Every answer closes the connection afterwards.
 class Exchange {
@@ -34,6 +44,8 @@ class Exchange {
 
   const ReceivedRequest& request() const { return request_; }
   void respond(int status, std::string_view reason, const Headers& headers, std::string_view body);
+  // Sends the whole answer; stops early once the peer is gone.
+  void respond(const HttpResponse& response);
   // A chunked answer sent piece by piece.
   void begin_stream(int status, std::string_view reason, const Headers& headers);
   void send_chunk(std::string_view data);
@@ -43,35 +55,44 @@ class Exchange {
 
  private:
   bool send_all(std::string_view data);
+  bool write_chunk(std::string_view data);
 
   int socket_;
   ReceivedRequest request_;
 };
 
 using Handler = std::function<void(Exchange&)>;
+using ResponseHandler = std::function<HttpResponse(const ReceivedRequest&)>;
 
-// A tiny threaded HTTP/1.1 server on 127.0.0.1 with an ephemeral port: one thread per
-// connection, one request per connection. It counts the connections it accepted.
+// A handler that answers every request with what `answer` returns for it.
+Handler answer_with(ResponseHandler answer);
+
+// A tiny threaded HTTP/1.1 server on a loopback address with an ephemeral port: one thread
+// per connection, one request per connection. It keeps the requests it read and counts the
+// connections it accepted. `address` is a numeric IPv4 or IPv6 address, 127.0.0.1 by default.
 class TestServer {
  public:
-  explicit TestServer(Handler handler);
+  explicit TestServer(Handler handler, const std::string& address = "127.0.0.1");
   ~TestServer();
   TestServer(const TestServer&) = delete;
   TestServer& operator=(const TestServer&) = delete;
 
-  int port() const { return port_; }
-  std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::uint16_t port() const { return port_; }
+  std::string origin() const;
   std::string url(std::string_view path) const { return origin() + std::string(path); }
   int accepted() const { return accepted_.load(); }
   std::vector<ReceivedRequest> requests() const;
+  // How many of the requests asked for exactly `target`.
+  std::size_t requests_for(std::string_view target) const;
 
  private:
   void accept_loop();
   void serve(int socket);
 
   Handler handler_;
+  std::string address_;
   int listener_ = -1;
-  int port_ = 0;
+  std::uint16_t port_ = 0;
   std::atomic<int> accepted_{0};
   std::atomic<bool> stopping_{false};
   std::thread acceptor_;
@@ -80,23 +101,23 @@ class TestServer {
   std::vector<ReceivedRequest> requests_;
 };
 
-// A loopback port on which nothing listens.
-int unused_port();
+// A port on 127.0.0.1 on which nothing listens.
+std::uint16_t unused_port();
 
-// A loopback port whose listener never accepts and whose queue is full, so a new connection
-// attempt neither succeeds nor fails.
+// A port on 127.0.0.1 whose listener never accepts and whose queue is full, so a new
+// connection attempt neither succeeds nor fails.
 class StalledPort {
  public:
   StalledPort();
   ~StalledPort();
   StalledPort(const StalledPort&) = delete;
   StalledPort& operator=(const StalledPort&) = delete;
-  int port() const { return port_; }
+  std::uint16_t port() const { return port_; }
 
  private:
   int listener_ = -1;
-  int port_ = 0;
+  std::uint16_t port_ = 0;
   std::vector<int> fillers_;
 };
 
-}  // namespace quorvel::http_bridge::testing
+}  // namespace quorvel::test_support

@@ -1,4 +1,4 @@
-#include "support/test_server.h"
+#include "test_support/test_server.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -9,11 +9,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
 #include <sstream>
 #include <stdexcept>
 
-namespace quorvel::http_bridge::testing {
+namespace quorvel::test_support {
 namespace {
 
 bool same_name(std::string_view a, std::string_view b) {
@@ -29,20 +28,52 @@ std::string trim(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of(" \t\r") - first + 1));
 }
 
-int bound_socket(int& port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+bool is_ipv6(const std::string& address) { return address.find(':') != std::string::npos; }
+
+// A numeric address and port as the socket calls take them.
+struct SocketAddress {
+  sockaddr_storage storage{};
+  socklen_t length = 0;
+
+  SocketAddress(const std::string& address, std::uint16_t port) {
+    int parsed = 0;
+    if (is_ipv6(address)) {
+      auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
+      v6->sin6_family = AF_INET6;
+      v6->sin6_port = htons(port);
+      parsed = ::inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr);
+      length = sizeof(sockaddr_in6);
+    } else {
+      auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
+      v4->sin_family = AF_INET;
+      v4->sin_port = htons(port);
+      parsed = ::inet_pton(AF_INET, address.c_str(), &v4->sin_addr);
+      length = sizeof(sockaddr_in);
+    }
+    if (parsed != 1) throw std::runtime_error("not a numeric address: " + address);
+  }
+
+  sockaddr* get() { return reinterpret_cast<sockaddr*>(&storage); }
+  std::uint16_t port() const {
+    return ntohs(storage.ss_family == AF_INET6
+                     ? reinterpret_cast<const sockaddr_in6*>(&storage)->sin6_port
+                     : reinterpret_cast<const sockaddr_in*>(&storage)->sin_port);
+  }
+};
+
+// A socket bound to `address` on a port the system picks; `port` receives that port.
+int bound_socket(const std::string& address, std::uint16_t& port) {
+  SocketAddress where(address, 0);
+  int fd = ::socket(where.storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) throw std::runtime_error("socket failed");
   int yes = 1;
   ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-    throw std::runtime_error("bind failed");
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  port = ntohs(address.sin_port);
+  if (::bind(fd, where.get(), where.length) != 0 ||
+      ::getsockname(fd, where.get(), &where.length) != 0) {
+    ::close(fd);
+    throw std::runtime_error("cannot bind a test socket on " + address);
+  }
+  port = where.port();
   return fd;
 }
 
@@ -106,6 +137,12 @@ bool Exchange::send_all(std::string_view data) {
   return true;
 }
 
+bool Exchange::write_chunk(std::string_view data) {
+  std::ostringstream size;
+  size << std::hex << data.size() << "\r\n";
+  return send_all(size.str()) && send_all(data) && send_all("\r\n");
+}
+
 void Exchange::respond(int status, std::string_view reason, const Headers& headers,
                        std::string_view body) {
   send_all(head_text(status, reason, headers) + "Content-Length: " + std::to_string(body.size()) +
@@ -113,17 +150,30 @@ void Exchange::respond(int status, std::string_view reason, const Headers& heade
   send_all(body);
 }
 
+void Exchange::respond(const HttpResponse& response) {
+  std::string head = head_text(response.status, "Answer", response.headers);
+  if (!response.chunked) {
+    head += "Content-Length: " +
+            std::to_string(response.content_length.value_or(response.body.size())) + "\r\n\r\n";
+    if (send_all(head)) send_all(response.body);
+    return;
+  }
+  if (!send_all(head + "Transfer-Encoding: chunked\r\n\r\n")) return;
+  constexpr std::size_t kChunk = 64 * 1024;
+  std::string_view body = response.body;
+  while (!body.empty()) {
+    std::string_view piece = body.substr(0, kChunk);
+    if (!write_chunk(piece)) return;
+    body.remove_prefix(piece.size());
+  }
+  end_stream();
+}
+
 void Exchange::begin_stream(int status, std::string_view reason, const Headers& headers) {
   send_all(head_text(status, reason, headers) + "Transfer-Encoding: chunked\r\n\r\n");
 }
 
-void Exchange::send_chunk(std::string_view data) {
-  std::ostringstream size;
-  size << std::hex << data.size() << "\r\n";
-  send_all(size.str());
-  send_all(data);
-  send_all("\r\n");
-}
+void Exchange::send_chunk(std::string_view data) { write_chunk(data); }
 
 void Exchange::end_stream() { send_all("0\r\n\r\n"); }
 
@@ -140,9 +190,19 @@ bool Exchange::wait_for_close(std::chrono::milliseconds timeout) {
   return false;
 }
 
-TestServer::TestServer(Handler handler) : handler_(std::move(handler)) {
-  listener_ = bound_socket(port_);
-  if (::listen(listener_, 256) != 0) throw std::runtime_error("listen failed");
+Handler answer_with(ResponseHandler answer) {
+  return [answer = std::move(answer)](Exchange& exchange) {
+    exchange.respond(answer(exchange.request()));
+  };
+}
+
+TestServer::TestServer(Handler handler, const std::string& address)
+    : handler_(std::move(handler)), address_(address) {
+  listener_ = bound_socket(address_, port_);
+  if (::listen(listener_, 256) != 0) {
+    ::close(listener_);
+    throw std::runtime_error("test server cannot listen on " + address_);
+  }
   acceptor_ = std::thread([this] { accept_loop(); });
 }
 
@@ -159,9 +219,21 @@ TestServer::~TestServer() {
   for (auto& connection : connections) connection.join();
 }
 
+std::string TestServer::origin() const {
+  std::string host = is_ipv6(address_) ? "[" + address_ + "]" : address_;
+  return "http://" + host + ":" + std::to_string(port_);
+}
+
 std::vector<ReceivedRequest> TestServer::requests() const {
   std::lock_guard lock(mutex_);
   return requests_;
+}
+
+std::size_t TestServer::requests_for(std::string_view target) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<std::size_t>(
+      std::count_if(requests_.begin(), requests_.end(),
+                    [&](const ReceivedRequest& request) { return request.target == target; }));
 }
 
 void TestServer::accept_loop() {
@@ -195,15 +267,12 @@ void TestServer::serve(int socket) {
 }
 
 StalledPort::StalledPort() {
-  listener_ = bound_socket(port_);
+  listener_ = bound_socket("127.0.0.1", port_);
   ::listen(listener_, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<std::uint16_t>(port_));
+  SocketAddress address("127.0.0.1", port_);
   for (int i = 0; i < 4; ++i) {
     int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::connect(filler, address.get(), address.length);
     fillers_.push_back(filler);
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -214,11 +283,11 @@ StalledPort::~StalledPort() {
   ::close(listener_);
 }
 
-int unused_port() {
-  int port = 0;
-  int fd = bound_socket(port);
+std::uint16_t unused_port() {
+  std::uint16_t port = 0;
+  int fd = bound_socket("127.0.0.1", port);
   ::close(fd);
   return port;
 }
 
-}  // namespace quorvel::http_bridge::testing
+}  // namespace quorvel::test_support

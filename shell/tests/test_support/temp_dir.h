@@ -4,17 +4,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
-namespace quorvel::article_images::testing {
+namespace quorvel::test_support {
 
-// A fresh folder under /tmp, removed with everything in it at the end of the test.
+// A fresh folder below the system's temporary folder, removed with everything in it when the
+// object goes. Permissions a test took away are given back first so that removal succeeds.
 class TempDir {
  public:
   TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quorvel-images-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }
@@ -34,14 +35,16 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// Writes `content` to `file`, creating the folders on the way.
 inline void write_file(const std::filesystem::path& file, const std::string& content) {
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << content;
 }
 
+// The whole content of `file`, empty when it cannot be read.
 inline std::string read_file(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-}  // namespace quorvel::article_images::testing
+}  // namespace quorvel::test_support
