@@ -66,7 +66,9 @@ export default defineConfig({
     },
   ],
   webServer: {
-    command: "npm start -w service",
+    // The supervisor starts the service and lets tests stop it, hang it or put a failing proxy
+    // in its place.
+    command: "npm run build -w service && node e2e/support/service-supervisor.mjs",
     cwd: REPO_ROOT,
     url: `${SERVICE_ORIGIN}/app/api/health`,
     reuseExistingServer: false,

@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
-// The sign-in guard with the offline current user: a signed-in user without a network keeps
-// the page; a kept user never stands in while the service is still being asked, nor after it
-// said "signed out".
+// The sign-in guard with the offline current user: a kept user opens the page at once, whether
+// the service answers, hangs or cannot be reached, until the service says otherwise; without a
+// kept user the guard waits for the service.
 
 import { QueryClientProvider } from "@tanstack/react-query";
 import i18n from "i18next";
@@ -35,11 +35,15 @@ function json(status: number, body: unknown) {
   });
 }
 
-async function visit(answer: () => Promise<Response>, deviceOnline: boolean) {
+async function visit(
+  answer: () => Promise<Response>,
+  deviceOnline: boolean,
+  kept: typeof KEPT | null,
+) {
   vi.spyOn(window.navigator, "onLine", "get").mockReturnValue(deviceOnline);
   window.fetch = answer;
   const queryClient = createQueryClient();
-  queryClient.setQueryData(["me", "cached"], KEPT);
+  queryClient.setQueryData(["me", "cached"], kept);
   const container = document.createElement("div");
   root = createRoot(container);
   act(() =>
@@ -60,7 +64,7 @@ async function visit(answer: () => Promise<Response>, deviceOnline: boolean) {
 }
 
 describe("the sign-in guard", () => {
-  it.each<[string, () => Promise<Response>, boolean, string]>([
+  it.each<[string, () => Promise<Response>, boolean, string, (typeof KEPT | null)?]>([
     [
       "offline: the service cannot be reached, the kept user stays signed in",
       () => Promise.reject(new TypeError("Failed to fetch")),
@@ -74,10 +78,34 @@ describe("the sign-in guard", () => {
       "goals page",
     ],
     [
-      "online and still asking: no stand-in yet",
+      "online and still asking: the kept user opens the page at once",
+      () => new Promise<Response>(() => {}),
+      true,
+      "goals page",
+    ],
+    [
+      "nobody kept and the service still asking: loading",
       () => new Promise<Response>(() => {}),
       true,
       "Loading...",
+      null,
+    ],
+    [
+      "nobody kept and the service unreachable: the sign-in page",
+      () => Promise.reject(new TypeError("Failed to fetch")),
+      true,
+      "sign-in page",
+      null,
+    ],
+    [
+      "a proxy's error page: the kept user stays signed in",
+      async () =>
+        new Response("<html>502 Bad Gateway</html>", {
+          status: 502,
+          headers: { "content-type": "text/html" },
+        }),
+      true,
+      "goals page",
     ],
     [
       "the service says signed out",
@@ -91,8 +119,8 @@ describe("the sign-in guard", () => {
       true,
       "goals page",
     ],
-  ])("%s", async (_name, answer, deviceOnline, shown) => {
-    const page = await visit(answer, deviceOnline);
+  ])("%s", async (_name, answer, deviceOnline, shown, kept = KEPT) => {
+    const page = await visit(answer, deviceOnline, kept);
     // Each pause lets the queries answer and the guard render again.
     for (let pause = 0; pause < 100 && page.textContent !== shown; pause += 1) {
       await act(() => new Promise((resolve) => setTimeout(resolve, 10)));

@@ -12,6 +12,7 @@ export {
 } from "./reads";
 export {
   cacheCurrentUser,
+  forgetCachedCurrentUser,
   cacheUserProfile,
   readCachedCurrentUser,
   readCachedPreferences,

@@ -333,6 +333,13 @@ export async function readCachedCurrentUser(): Promise<JsonObject | null> {
   return isObject(cached) ? cached : null;
 }
 
+/** Forgets who was signed in last (sign-out, a rejected session, another user signing in); the
+ * rows stay, so queued changes still reach the service once that user signs in again. */
+export async function forgetCachedCurrentUser(): Promise<void> {
+  await ensureOfflineDatabase();
+  await offlineDb.meta.delete("lastUserId");
+}
+
 export async function readCachedPreferences(userId: number): Promise<JsonObject> {
   await ensureOfflineDatabase();
   const row = await offlineDb.userProfiles.get(userId);

@@ -6,14 +6,15 @@ import { useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { Link, Navigate, useLocation } from "react-router";
 import { ApiError, apiRequest, storeDesktopToken } from "../lib/api";
-import { useCurrentUser } from "../lib/auth/current-user";
+import { forgetKeptUser, useCurrentUser } from "../lib/auth/current-user";
 import { markJustSignedIn } from "../lib/auth/just-signed-in";
 import { isProofOfWorkError } from "../lib/auth/proof-of-work";
 import { ProofOfWork } from "../lib/auth/ProofOfWork";
 import { fromOfState, returnPath } from "../lib/auth/return-path";
 import { useRegistrationOffered } from "../lib/auth/self-registration";
 import { withBasePath } from "../lib/build-constants";
-import { AuthCard, errorText } from "./auth/AuthCard";
+import { isOfflineError } from "../offline/sync-runner/network-failure";
+import { AuthCard, errorText, UNREACHABLE_KEY, UNREACHABLE_TEXT } from "./auth/AuthCard";
 import { FormAlert, FormField } from "./auth/FormField";
 import { ResendVerification } from "./auth/ResendVerification";
 
@@ -37,9 +38,11 @@ export default function LoginPage() {
         method: "POST",
         body: JSON.stringify(body),
       }),
-    onSuccess: (answer) => {
+    onSuccess: async (answer) => {
       storeDesktopToken(answer?.desktop_session_id ?? null);
       markJustSignedIn();
+      // Whoever was kept from before must not stand in while the new session is asked.
+      await forgetKeptUser();
       window.location.assign(withBasePath(`/${target.slice(1)}`));
     },
     onError: (error) => {
@@ -66,6 +69,8 @@ export default function LoginPage() {
   };
 
   const failure = signIn.error;
+  // Nobody kept on this device and the service out of reach: say so before anyone types.
+  const unreachable = !failure && isOfflineError(currentUser.error);
   const demandedNow = failure instanceof ApiError && failure.status === 428;
   const pendingApproval = failure instanceof ApiError && failure.code === PENDING_APPROVAL;
 
@@ -85,6 +90,11 @@ export default function LoginPage() {
         </>
       }
     >
+      {unreachable && (
+        <p className="form-note" role="status">
+          {t(UNREACHABLE_KEY, UNREACHABLE_TEXT)}
+        </p>
+      )}
       <form className="auth-form" onSubmit={submit}>
         <FormField
           label={t("login.email", "Email")}

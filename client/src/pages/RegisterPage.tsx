@@ -6,7 +6,7 @@ import { useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { Link, Navigate, useNavigate } from "react-router";
 import { apiRequest, clearDesktopToken, storeDesktopToken } from "../lib/api";
-import { CURRENT_USER_KEY, useCurrentUser } from "../lib/auth/current-user";
+import { CURRENT_USER_KEY, forgetKeptUser, useCurrentUser } from "../lib/auth/current-user";
 import { clearJustSignedIn, markJustSignedIn } from "../lib/auth/just-signed-in";
 import { isProofOfWorkError } from "../lib/auth/proof-of-work";
 import { ProofOfWork } from "../lib/auth/ProofOfWork";
@@ -69,6 +69,7 @@ export default function RegisterPage() {
       }
       storeDesktopToken(answer?.desktop_session_id ?? null);
       markJustSignedIn();
+      await forgetKeptUser();
       await queryClient.invalidateQueries({ queryKey: CURRENT_USER_KEY });
       restartProof();
       await navigate("/", { replace: true });

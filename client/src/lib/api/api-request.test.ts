@@ -1,11 +1,13 @@
 // apiRequest against the running stand-in service (started by the test setup), over real HTTP.
 
-import { createServer } from "node:net";
-import { beforeAll, describe, expect, inject, it } from "vitest";
+import { createServer, type Server, type Socket } from "node:net";
+import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
+import { isNetworkLikeFailure } from "../../offline/sync-runner/network-failure";
 import { ApiError } from "./api-error";
 import { createApiRequest } from "./api-request";
 import { createDesktopFetchTransport } from "./desktop-fetch";
 import { createDesktopTokenStore, DESKTOP_SESSION_KEY } from "./desktop-token";
+import { RequestTimeoutError } from "./time-limit";
 import { proofToken } from "../../../test/proof-token";
 
 const ORIGIN = inject("serviceOrigin");
@@ -246,6 +248,56 @@ describe("failures", () => {
     expect((desktopError as Error).message).toMatch(
       new RegExp(`^Desktop HTTP request failed for ${url}/auth/me \\(${DIAGNOSTIC}\\): .+`),
     );
+  });
+});
+
+describe("time limits", () => {
+  /** A loopback server that accepts connections and then does `answer` with each socket. */
+  async function stallingServer(answer: (socket: Socket) => void): Promise<string> {
+    const server = createServer((socket) => {
+      socket.on("error", () => {});
+      answer(socket);
+    });
+    await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+    servers.push(server);
+    const address = server.address();
+    return `http://127.0.0.1:${typeof address === "object" && address ? address.port : 0}/app/api`;
+  }
+  const servers: Server[] = [];
+  afterAll(() => servers.forEach((server) => server.close()));
+
+  const headersOnly = (socket: Socket) =>
+    socket.write(
+      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{",
+    );
+
+  it.each([
+    ["never answers", () => {}],
+    ["sends its headers, then stalls in the body", headersOnly],
+  ])("a service that %s fails as a time-out, never as an empty answer", async (_name, answer) => {
+    const apiBaseUrl = await stallingServer(answer);
+    for (const desktop of [false, true]) {
+      const { request } = client({ desktop, apiBaseUrl });
+      const started = Date.now();
+      const error = await request("/sync/bootstrap", { timeoutMs: 300 }).catch((e: unknown) => e);
+      expect(error).toBeInstanceOf(RequestTimeoutError);
+      expect((error as Error).message).toBe(
+        `Request timed out after 0.3 s for ${apiBaseUrl}/sync/bootstrap`,
+      );
+      expect(isNetworkLikeFailure(error)).toBe(true);
+      expect(Date.now() - started).toBeLessThan(5000);
+    }
+  });
+
+  it("a caller's abort stays an abort, not a time-out", async () => {
+    const apiBaseUrl = await stallingServer(() => {});
+    const { request } = client({ desktop: false, apiBaseUrl });
+    const controller = new AbortController();
+    const pending = request("/auth/me", { signal: controller.signal, timeoutMs: 10_000 });
+    controller.abort();
+    const error = await pending.catch((e: unknown) => e);
+    expect(error).toBeInstanceOf(Error);
+    expect(error).not.toBeInstanceOf(RequestTimeoutError);
   });
 });
 

@@ -5,6 +5,7 @@ import { ApiError } from "./api-error";
 import type { FetchFunction } from "./desktop-fetch";
 import type { DesktopTokenStore } from "./desktop-token";
 import { isServiceUrl } from "./service-url";
+import { DEFAULT_REQUEST_TIMEOUT_MS, RequestTimeoutError, startTimeLimit } from "./time-limit";
 
 export const DESKTOP_HEADER = "X-Quorvel-Desktop";
 export const DESKTOP_MARKER = "velvane";
@@ -19,14 +20,22 @@ export interface ApiClientOptions {
   token: DesktopTokenStore;
   language: () => string;
   diagnostic: () => string;
+  /** The time limit of a request that names none. */
+  timeoutMs?: number;
 }
 
-export type ApiRequest = <T = unknown>(path: string, init?: RequestInit) => Promise<T>;
+/** The options of a fetch request, plus the request's time limit in milliseconds. */
+export interface ApiRequestInit extends RequestInit {
+  timeoutMs?: number;
+}
 
-/** The body as JSON; null when it is empty or not JSON. */
+export type ApiRequest = <T = unknown>(path: string, init?: ApiRequestInit) => Promise<T>;
+
+/** The body as JSON; null when it is empty or not JSON. A body that cannot be read (the
+ * connection dropped, the time ran out) is a failure, never an empty answer. */
 async function readJson(response: Response): Promise<unknown> {
+  const text = await response.text();
   try {
-    const text = await response.text();
     return text.trim() === "" ? null : (JSON.parse(text) as unknown);
   } catch {
     return null;
@@ -54,7 +63,8 @@ function describeFailure(
 }
 
 export function createApiRequest(options: ApiClientOptions): ApiRequest {
-  return async <T>(path: string, init: RequestInit = {}): Promise<T> => {
+  return async <T>(path: string, requestInit: ApiRequestInit = {}): Promise<T> => {
+    const { timeoutMs = options.timeoutMs ?? DEFAULT_REQUEST_TIMEOUT_MS, ...init } = requestInit;
     const url = path.startsWith("http") ? path : `${options.apiBaseUrl}${path}`;
 
     const headers = new Headers(init.headers);
@@ -74,11 +84,32 @@ export function createApiRequest(options: ApiClientOptions): ApiRequest {
       }
     }
 
-    const response = await options.transport(url, { credentials: "include", ...init, headers });
+    // The limit covers the answer's body too: a service may stall after its headers.
+    const limit = startTimeLimit(init.signal, timeoutMs);
+    try {
+      return await send<T>(url, path, {
+        credentials: "include",
+        ...init,
+        headers,
+        signal: limit.signal,
+      });
+    } catch (error) {
+      if (limit.expired) throw new RequestTimeoutError(url, timeoutMs, { cause: error });
+      throw error;
+    } finally {
+      limit.clear();
+    }
+  };
+
+  async function send<T>(url: string, path: string, init: RequestInit): Promise<T> {
+    const response = await options.transport(url, init);
 
     if (!response.ok) {
       if (response.status === 401) options.token.clear();
-      const { message, code } = describeFailure(response, await readJson(response));
+      const { message, code } = describeFailure(
+        response,
+        await readJson(response).catch(() => null),
+      );
       throw new ApiError(
         response.status,
         response.status === 404 ? `${message} for ${url} (${options.diagnostic()})` : message,
@@ -89,5 +120,5 @@ export function createApiRequest(options: ApiClientOptions): ApiRequest {
     const value = await readJson(response);
     if (path === LOGOUT_PATH) options.token.clear();
     return value as T;
-  };
+  }
 }

@@ -3,23 +3,29 @@
 import { describe, expect, it } from "vitest";
 import { ApiError } from "../api/api-error";
 import type { ApiRequest } from "../api/api-request";
-import { fetchCurrentUser, type CurrentUserStore } from "./current-user";
+import { RequestTimeoutError } from "../api/time-limit";
+import { fetchCurrentUser, readCachedUser, type CurrentUserStore } from "./current-user";
 import type { User } from "./user";
 
 const kept = { id: 3, email: "kept@example.test", display_name: null, role: "user" } as User;
 const fresh = { ...kept, display_name: "Fresh" } as User;
 
-function store(options: { kept?: User | null; broken?: boolean } = {}) {
+function store(options: { kept?: unknown; broken?: boolean; hanging?: boolean } = {}) {
   const saved: User[] = [];
-  const value: CurrentUserStore & { saved: User[] } = {
+  const value: CurrentUserStore & { saved: User[]; forgotten: number } = {
     saved,
+    forgotten: 0,
+    forget: async () => {
+      value.forgotten += 1;
+    },
     save: async (user) => {
       if (options.broken) throw new Error("IndexedDB is gone");
       saved.push(user);
     },
     read: async () => {
       if (options.broken) throw new Error("IndexedDB is gone");
-      return options.kept === undefined ? kept : options.kept;
+      if (options.hanging) await new Promise(() => {});
+      return (options.kept === undefined ? kept : options.kept) as User | null;
     },
   };
   return value;
@@ -71,10 +77,31 @@ describe("fetchCurrentUser", () => {
       kept,
     ],
     [
-      "the bridge failing while the device reports a network",
+      "the bridge failing while the device reports a network falls back too",
       failingWith(bridgeDown),
       true,
       store(),
+      kept,
+    ],
+    [
+      "a time-out falls back",
+      failingWith(new RequestTimeoutError("https://s/api/auth/me", 8000)),
+      true,
+      store(),
+      kept,
+    ],
+    [
+      "a proxy's error page is passed on (the screens still show the kept user)",
+      failingWith(new ApiError(502, "Bad Gateway")),
+      true,
+      store(),
+      "throws",
+    ],
+    [
+      "a kept record of another shape is nobody",
+      failingWith(bridgeDown),
+      true,
+      store({ kept: { id: "3", mail: "old@example.test" } }),
       "throws",
     ],
     [
@@ -106,8 +133,52 @@ describe("fetchCurrentUser", () => {
       "throws",
     ],
   ])("%s", async (_name, request, online, local, expected) => {
-    const result = fetchCurrentUser(request, local, () => online);
+    const result = fetchCurrentUser(
+      request,
+      local,
+      () => online,
+      () => true,
+    );
     if (expected === "throws") await expect(result).rejects.toBeInstanceOf(Error);
     else expect(await result).toEqual(expected);
+  });
+
+  it("forgets the kept user when the service rejects the session", async () => {
+    const local = store();
+    const request = failingWith(new ApiError(401, "Not signed in"));
+    expect(
+      await fetchCurrentUser(
+        request,
+        local,
+        () => true,
+        () => true,
+      ),
+    ).toBeNull();
+    expect(local.forgotten).toBe(1);
+  });
+
+  it("without a session inside the shell nobody is signed in, and the service is not asked", async () => {
+    let asked = 0;
+    const request: ApiRequest = async <T>() => {
+      asked += 1;
+      return { user: fresh } as T;
+    };
+    expect(
+      await fetchCurrentUser(
+        request,
+        store(),
+        () => true,
+        () => false,
+      ),
+    ).toBeNull();
+    expect(asked).toBe(0);
+  });
+});
+
+describe("readCachedUser", () => {
+  it("gives up on a store that never answers", async () => {
+    const started = Date.now();
+    expect(await readCachedUser(store({ hanging: true }), 50)).toBeNull();
+    expect(Date.now() - started).toBeLessThan(2000);
   });
 });

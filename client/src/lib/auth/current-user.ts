@@ -9,50 +9,91 @@ import {
   type MergedQueryState,
 } from "../../offline/sync-runner/merge-queries";
 import { deviceReportsNetwork, isOfflineError } from "../../offline/sync-runner/network-failure";
-import { ApiError, apiRequest, type ApiRequest } from "../api";
+import { ApiError, apiRequest, readDesktopToken, type ApiRequest } from "../api";
+import { IS_DESKTOP_SHELL } from "../runtime";
 import type { User } from "./user";
 
 export const CURRENT_USER_KEY = ["me"] as const;
 export const CACHED_CURRENT_USER_KEY = ["me", "cached"] as const;
 const FIVE_MINUTES = 5 * 60 * 1000;
+/** The start of the app waits for nobody: the current user is asked with a short limit. */
+export const CURRENT_USER_TIMEOUT_MS = 8_000;
+/** A local database that neither opens nor fails (blocked, broken) must not hold the start. */
+const KEPT_USER_READ_LIMIT_MS = 3_000;
 
 /** Where the current user is kept between visits; the offline layer by default. */
 export interface CurrentUserStore {
   save(user: User): Promise<unknown>;
   read(): Promise<User | null>;
+  /** Forgets the kept user (sign-out, a rejected session, another user signing in). */
+  forget(): Promise<unknown>;
 }
 
 const localStore: CurrentUserStore = {
   save: async (user) => (await loadOfflineLayer()).cacheCurrentUser(user),
   read: async () => asUser(await (await loadOfflineLayer()).readCachedCurrentUser()),
+  forget: async () => (await loadOfflineLayer()).forgetCachedCurrentUser(),
 };
 
+/** A kept record counts only when it looks like a user: a corrupt or foreign record is none. */
 function asUser(value: unknown): User | null {
-  return value !== null && typeof value === "object" && typeof (value as User).id === "number"
+  if (value === null || typeof value !== "object") return null;
+  const { id, email } = value as Partial<User>;
+  return typeof id === "number" && Number.isInteger(id) && id > 0 && typeof email === "string"
     ? (value as User)
     : null;
 }
 
-/** The kept user, or null when there is none or the store cannot be read. */
-export async function readCachedUser(store: CurrentUserStore = localStore): Promise<User | null> {
+/** Inside the shell a session is its token: without one nobody is signed in, whatever was kept
+ * (on the web the session is a cookie the page cannot see). */
+export const hasDesktopSession = (): boolean => !IS_DESKTOP_SHELL || readDesktopToken() !== null;
+
+/** The promise's value, or `fallback` when it fails or has not settled within `limitMs`. */
+async function within<T>(work: Promise<T>, limitMs: number, fallback: T): Promise<T> {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const late = new Promise<T>((resolve) => {
+    timer = setTimeout(() => resolve(fallback), limitMs);
+  });
   try {
-    return await store.read();
-  } catch {
-    return null;
+    return await Promise.race([work.catch(() => fallback), late]);
+  } finally {
+    clearTimeout(timer);
   }
+}
+
+/** The kept user, or null when there is none, it is unreadable or the store does not answer in
+ * time. */
+export function readCachedUser(
+  store: CurrentUserStore = localStore,
+  limitMs = KEPT_USER_READ_LIMIT_MS,
+): Promise<User | null> {
+  return within(store.read().then(asUser), limitMs, null);
+}
+
+/** Forgets the kept user; a failure only means it stays until the next answer replaces it. */
+export async function forgetKeptUser(store: CurrentUserStore = localStore): Promise<void> {
+  await within(store.forget(), KEPT_USER_READ_LIMIT_MS, undefined);
 }
 
 export async function fetchCurrentUser(
   request: ApiRequest = apiRequest,
   store: CurrentUserStore = localStore,
   online: () => boolean = deviceReportsNetwork,
+  hasSession: () => boolean = hasDesktopSession,
 ): Promise<User | null> {
+  if (!hasSession()) return null;
   let user: User | null;
   try {
-    const answer = await request<{ user?: User | null } | null>("/auth/me");
+    const answer = await request<{ user?: User | null } | null>("/auth/me", {
+      timeoutMs: CURRENT_USER_TIMEOUT_MS,
+    });
     user = answer?.user ?? null;
   } catch (error) {
-    if (error instanceof ApiError && error.status === 401) return null;
+    if (error instanceof ApiError && error.status === 401) {
+      // The service ended the session: the next start without the service must not show it.
+      await forgetKeptUser(store);
+      return null;
+    }
     if (isOfflineError(error, online())) {
       const cached = await readCachedUser(store);
       if (cached) return cached;
@@ -84,12 +125,12 @@ export const cachedCurrentUserQuery = () =>
     networkMode: "always",
   });
 
-/** The current user: the service's answer, else the kept user. While the device has a network
- * and the service has not answered yet, the kept user does not count: after a sign-out it is
- * still kept, and showing it would briefly sign the visitor back in. */
+/** The current user: the service's answer once it came, until then the kept user, so that a
+ * signed-in user's screens open from the local store at once, whether or not the service can
+ * be reached. Sign-out and a rejected session forget the kept user, and inside the shell a
+ * kept user counts only while the session token is there. */
 export function useCurrentUser(): MergedQueryState<User | null> {
   const online = useQuery(currentUserQuery());
   const cached = useQuery(cachedCurrentUserQuery());
-  const keptCounts = online.isError || !deviceReportsNetwork();
-  return mergeOnlineAndCached(online, keptCounts ? cached : { data: undefined });
+  return mergeOnlineAndCached(online, hasDesktopSession() ? cached : { data: null });
 }

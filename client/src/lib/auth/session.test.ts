@@ -1,7 +1,8 @@
 // The current-user query and signing out, against the running stand-in service.
 
 import { QueryClient } from "@tanstack/react-query";
-import { describe, expect, inject, it } from "vitest";
+import { createServer } from "node:net";
+import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
 import { createApiRequest } from "../api/api-request";
 import { createDesktopFetchTransport } from "../api/desktop-fetch";
 import { createDesktopTokenStore } from "../api/desktop-token";
@@ -68,10 +69,21 @@ describe("the current user", () => {
   });
 });
 
+// Accepts connections and never answers.
+let hangingApi = "";
+const hanging = createServer((socket) => socket.on("error", () => {}));
+beforeAll(async () => {
+  await new Promise<void>((resolve) => hanging.listen(0, "127.0.0.1", resolve));
+  const address = hanging.address();
+  hangingApi = `http://127.0.0.1:${typeof address === "object" && address ? address.port : 0}/app/api`;
+});
+afterAll(() => void hanging.close());
+
 describe("signing out", () => {
   it.each([
     ["the service answers", (ok: Awaited<ReturnType<typeof signedIn>>) => ok.request],
     ["the service is unreachable", () => desktopClient("http://127.0.0.1:9/app/api").request],
+    ["the service never answers", () => desktopClient(hangingApi).request],
   ])("clears everything and loads /login when %s", async (_name, pick) => {
     const session = await signedIn();
     const queryClient = new QueryClient();
@@ -86,10 +98,17 @@ describe("signing out", () => {
         session.token.clear();
       },
       forgetPassphrase: () => steps.push("passphrase"),
+      forgetUser: async () => void steps.push("kept user"),
       navigate: (url) => steps.push(`navigate ${url}`),
+      timeoutMs: 300,
     });
 
-    expect(steps).toEqual(["token", "passphrase", `navigate ${withBasePath("/login")}`]);
+    expect(steps).toEqual([
+      "token",
+      "passphrase",
+      "kept user",
+      `navigate ${withBasePath("/login")}`,
+    ]);
     expect(session.token.read()).toBeNull();
     expect(queryClient.getQueryCache().getAll()).toEqual([]);
   });

@@ -5,6 +5,9 @@ import type { QueryClient } from "@tanstack/react-query";
 import { apiRequest, clearDesktopToken, type ApiRequest } from "../api";
 import { withBasePath } from "../build-constants";
 import { forgetDerivedKeys } from "../../offline/encryption/derived-keys";
+import { forgetKeptUser } from "./current-user";
+
+export const SIGN_OUT_TIMEOUT_MS = 5_000;
 
 // The encryption passphrase and its salt live only in session storage and go together.
 const ENCRYPTION_SESSION_KEYS = ["quorvel_encryption_key", "quorvel_encryption_salt"];
@@ -25,6 +28,9 @@ export interface SignOutOptions {
   request?: ApiRequest;
   clearToken?: () => void;
   forgetPassphrase?: () => void;
+  /** Forgets the kept user, so that the next start without the service shows the sign-in page. */
+  forgetUser?: () => Promise<void>;
+  timeoutMs?: number;
   /** A full page load, so no state of the signed-in user survives. */
   navigate?: (url: string) => void;
 }
@@ -34,15 +40,19 @@ export async function signOut({
   request = apiRequest,
   clearToken = clearDesktopToken,
   forgetPassphrase = forgetEncryptionPassphrase,
+  forgetUser = forgetKeptUser,
+  timeoutMs = SIGN_OUT_TIMEOUT_MS,
   navigate = (url) => window.location.assign(url),
 }: SignOutOptions): Promise<void> {
   try {
-    await request("/auth/logout", { method: "POST" });
+    // A short limit: signing out must work when the service cannot be reached.
+    await request("/auth/logout", { method: "POST", timeoutMs });
   } catch {
     // Signed out locally all the same.
   }
   clearToken();
   forgetPassphrase();
+  await forgetUser();
   queryClient.clear();
   navigate(withBasePath("/login"));
 }

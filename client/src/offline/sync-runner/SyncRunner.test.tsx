@@ -63,6 +63,7 @@ const dependencies: Partial<SyncDependencies> = {
   invalidate: async () => {},
   deviceOnline: () => env.online,
   later: (run) => void setTimeout(run, 0),
+  schedule: () => () => {},
 };
 
 function createSocket(url: string) {

@@ -56,6 +56,10 @@ function offlineDependencies(invalidate: (key: QueryKey) => Promise<void>): Sync
     invalidate,
     deviceOnline: deviceReportsNetwork,
     later: (run) => void setTimeout(run, 0),
+    schedule: (delayMs, run) => {
+      const timer = setTimeout(run, delayMs);
+      return () => clearTimeout(timer);
+    },
   };
 }
 
@@ -105,7 +109,10 @@ export function SyncRunner({
     if (userId === null) return;
     void controller.run();
     const timer = setInterval(() => void controller.run(), SYNC_INTERVAL_MS);
-    return () => clearInterval(timer);
+    return () => {
+      clearInterval(timer);
+      controller.stopRetrying();
+    };
   }, [controller, userId, record]);
 
   useEffect(() => {

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { ApiError } from "../../lib/api/api-error";
+import { RequestTimeoutError } from "../../lib/api/time-limit";
 import { OfflineRepositoryError } from "../repository-error";
 import { isNetworkLikeFailure, isOfflineError } from "./network-failure";
 
@@ -46,6 +47,9 @@ describe("isNetworkLikeFailure", () => {
     ],
     ["a status that is not a number", statusless("connection refused"), true],
     ["a store failure", new Error("QuotaExceededError"), false],
+    ["libcurl's time-out", new Error("Timeout was reached"), true],
+    ["libcurl's name failure", new Error("Couldn't resolve host name"), true],
+    ["libcurl's TLS failure", new Error("SSL certificate problem: self-signed"), true],
     ["an error without a message", new Error(""), false],
     ["nothing at all", null, false],
   ])("%s → %s", (_name, error, expected) => {
@@ -65,11 +69,16 @@ describe("isOfflineError", () => {
     ["a type error while online", new TypeError("Network request failed"), true, true],
     ["any failure when the device reports no network", new ApiError(500, "x"), false, true],
     [
-      "the bridge's plain error while online",
-      new Error("Desktop HTTP request failed"),
+      "the bridge's refused connection while online",
+      new Error(
+        "Desktop HTTP request failed for http://x/api/auth/me (d): Couldn't connect to server",
+      ),
       true,
-      false,
+      true,
     ],
+    ["a time-out while online", new RequestTimeoutError("http://x/api/auth/me", 8000), true, true],
+    ["a proxy's error page while online", new ApiError(502, "Bad Gateway"), true, false],
+    ["a store failure while online", new Error("QuotaExceededError"), true, false],
     ["a service answer while online", new ApiError(404, "Not Found"), true, false],
   ])("%s → %s", (_name, error, online, expected) => {
     expect(isOfflineError(error, online)).toBe(expected);

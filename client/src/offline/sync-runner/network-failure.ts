@@ -5,10 +5,11 @@
 export const deviceReportsNetwork = (): boolean =>
   typeof navigator === "undefined" || navigator.onLine !== false;
 
-/** True when the device reports no network, or when the web view's fetch failed as a whole (it
- * raises a type error; the desktop bridge does not, so inside the shell only the flag counts). */
+/** True when the device reports no network, when the web view's fetch failed as a whole (it
+ * raises a type error), or when the service could not be reached whatever the device says
+ * (refused, reset, name or TLS failure, time-out: the bridge reports these in its message). */
 export function isOfflineError(error: unknown, online: boolean = deviceReportsNetwork()): boolean {
-  return !online || error instanceof TypeError;
+  return !online || error instanceof TypeError || isNetworkLikeFailure(error);
 }
 
 const NETWORK_MESSAGES = [
@@ -25,6 +26,15 @@ const NETWORK_MESSAGES = [
   "failed to connect",
   "no route to host",
   "dns error",
+  // time-outs, name and TLS failures in the HTTP client's words
+  "timed out",
+  "timeout was reached",
+  "could not resolve",
+  "couldn't resolve",
+  "couldn't connect",
+  "ssl connect error",
+  "certificate problem",
+  "handshake",
 ];
 
 const MAX_CAUSES = 20;

@@ -14,6 +14,8 @@ const USER = { id: 7, record: { id: 7, email: "a@example.test" } };
 function environment(overrides: Partial<SyncDependencies> = {}) {
   const log: string[] = [];
   const later: (() => void)[] = [];
+  /** Retries waiting, with their delays; a cancelled one leaves the list. */
+  const scheduled: { delayMs: number; run: () => void }[] = [];
   const env = { online: true, pending: 2 };
   const deps: SyncDependencies = {
     bootstrapOfflineCache: async () => void log.push("bootstrap"),
@@ -25,6 +27,11 @@ function environment(overrides: Partial<SyncDependencies> = {}) {
     invalidate: async (key: QueryKey) => void log.push(`invalidate ${key.join(",")}`),
     deviceOnline: () => env.online,
     later: (run) => void later.push(run),
+    schedule: (delayMs, run) => {
+      const entry = { delayMs, run };
+      scheduled.push(entry);
+      return () => void scheduled.splice(scheduled.indexOf(entry), 1);
+    },
     ...overrides,
   };
   const controller = new SyncController(deps);
@@ -33,7 +40,15 @@ function environment(overrides: Partial<SyncDependencies> = {}) {
   const drain = async () => {
     while (later.length > 0) await later.shift()?.();
   };
-  return { controller, log, later, env, drain };
+  /** Fires the waiting retry, as its timer would. */
+  const fireRetry = async () => {
+    const next = scheduled.shift();
+    if (!next) throw new Error("no retry is waiting");
+    next.run();
+    await drain();
+    await new Promise((resolve) => setTimeout(resolve, 0));
+  };
+  return { controller, log, later, env, drain, scheduled, fireRetry };
 }
 
 function gate() {
@@ -209,6 +224,76 @@ describe("a sync run", () => {
     await controller.run();
     expect(log).toEqual([]);
     expect(controller.state).toMatchObject({ pendingCount: 0, conflictCount: 0, lastSyncAt: null });
+  });
+});
+
+describe("retrying while the service is out of reach", () => {
+  const refused = () =>
+    Promise.reject(new Error("Desktop HTTP request failed for x (d): Couldn't connect to server"));
+
+  it("retries with a growing delay up to a minute, and a run that reaches the service stops it", async () => {
+    let reachable = false;
+    const { controller, scheduled, fireRetry, log } = environment({
+      bootstrapOfflineCache: () => (reachable ? Promise.resolve() : refused()),
+    });
+    await controller.run();
+    const delays = [scheduled[0]?.delayMs];
+    for (let i = 0; i < 7; i += 1) {
+      await fireRetry();
+      delays.push(scheduled[0]?.delayMs);
+    }
+    expect(delays).toEqual([2000, 4000, 8000, 16000, 32000, 60000, 60000, 60000]);
+    expect(controller.state).toMatchObject({ online: false, error: null, syncing: false });
+
+    reachable = true;
+    await fireRetry();
+    expect(scheduled).toEqual([]);
+    expect(controller.state).toMatchObject({ online: true, error: null });
+    expect(log).toContain("push 7");
+
+    // The next outage starts again from the shortest delay.
+    reachable = false;
+    await controller.run();
+    expect(scheduled.map((entry) => entry.delayMs)).toEqual([2000]);
+  });
+
+  it.each<[string, () => Promise<void>, number[]]>([
+    ["a proxy's error page", () => Promise.reject(new ApiError(502, "Bad Gateway")), [2000]],
+    ["an overloaded service", () => Promise.reject(new ApiError(503, "Busy")), [2000]],
+    ["a refused request", () => Promise.reject(new ApiError(422, "Invalid")), []],
+    ["a local store failure", () => Promise.reject(new Error("QuotaExceededError")), []],
+  ])("after %s retries: %j", async (_name, pushAndPull, delays) => {
+    const { controller, scheduled } = environment({ pushAndPull });
+    await controller.run();
+    expect(scheduled.map((entry) => entry.delayMs)).toEqual(delays);
+  });
+
+  it("a run started meanwhile replaces the waiting retry, and signing out ends retrying", async () => {
+    const { controller, scheduled } = environment({ bootstrapOfflineCache: refused });
+    await controller.run();
+    await controller.run();
+    expect(scheduled.map((entry) => entry.delayMs)).toEqual([4000]);
+    controller.setUser(null);
+    expect(scheduled).toEqual([]);
+    expect(controller.retryPending).toBe(false);
+  });
+
+  it("a probe while offline shows no run until the service answered", async () => {
+    const seen: boolean[] = [];
+    const answer = gate();
+    const { controller } = environment({
+      bootstrapOfflineCache: async () => {
+        seen.push(controller.state.syncing);
+        await answer.opened;
+      },
+      pushAndPull: async () => void seen.push(controller.state.syncing),
+    });
+    controller.setOnline(false);
+    const run = controller.run();
+    answer.open();
+    await run;
+    expect(seen).toEqual([false, true]);
+    expect(controller.state).toMatchObject({ online: true, syncing: false });
   });
 });
 

@@ -45,6 +45,29 @@ export interface SyncDependencies {
   deviceOnline(): boolean;
   /** Runs a function on a later turn of the event loop. */
   later(run: () => void): void;
+  /** Runs a function after `delayMs`; the answer cancels it. */
+  schedule(delayMs: number, run: () => void): () => void;
+}
+
+/** Retries after a run that could not reach the service: 2 s, 4 s, 8 s … up to a minute. The
+ * browser's "online" event cannot be relied on: it never fires when the device's network stayed
+ * up and only the service was gone. */
+export const RETRY_BASE_MS = 2_000;
+export const RETRY_MAX_MS = 60_000;
+
+export const retryDelay = (attempt: number): number =>
+  Math.min(RETRY_BASE_MS * 2 ** Math.min(attempt, 16), RETRY_MAX_MS);
+
+/** A failure worth retrying soon: the service was out of reach, or answered that it is
+ * (a proxy's error page, an overloaded service). */
+function isTransient(error: unknown): boolean {
+  if (isNetworkLikeFailure(error)) return true;
+  for (let current: unknown = error, depth = 0; current && depth < 20; depth += 1) {
+    const status = (current as { status?: unknown }).status;
+    if (typeof status === "number") return status >= 500 || status === 408 || status === 429;
+    current = (current as { cause?: unknown }).cause;
+  }
+  return false;
 }
 
 export interface SyncUser {
@@ -58,6 +81,8 @@ export class SyncController {
   private user: SyncUser | null = null;
   private running = false;
   private wanted = false;
+  private retryAttempt = 0;
+  private cancelRetry: (() => void) | null = null;
 
   constructor(private readonly deps: SyncDependencies) {
     this.current = {
@@ -84,6 +109,7 @@ export class SyncController {
   }
 
   setUser(user: SyncUser | null): void {
+    if (user?.id !== this.user?.id) this.stopRetrying();
     this.user = user;
   }
 
@@ -94,6 +120,17 @@ export class SyncController {
 
   setOnline(online: boolean): void {
     this.update({ online });
+  }
+
+  /** The retry waiting after a run that could not reach the service, if any. */
+  get retryPending(): boolean {
+    return this.cancelRetry !== null;
+  }
+
+  stopRetrying(): void {
+    this.cancelRetry?.();
+    this.cancelRetry = null;
+    this.retryAttempt = 0;
   }
 
   /** One sync run; while one runs, notes that another is wanted. */
@@ -115,6 +152,8 @@ export class SyncController {
   }
 
   private async runOnce(): Promise<void> {
+    this.cancelRetry?.();
+    this.cancelRetry = null;
     const user = this.user;
     const deviceOnline = this.deps.deviceOnline();
     if (!user || !deviceOnline) {
@@ -122,21 +161,38 @@ export class SyncController {
       await this.readCounts();
       return;
     }
-    this.update({ syncing: true, error: null });
+    // While the service is known to be out of reach a run is a quiet probe: the badge keeps
+    // saying offline until the service answers.
+    const probing = !this.current.online;
+    this.update(probing ? { error: null } : { syncing: true, error: null });
     let phase = PHASE_BOOTSTRAP;
+    let failure: unknown = null;
     try {
       await this.deps.bootstrapOfflineCache(user.record);
+      if (probing) this.update({ syncing: true, online: true });
       phase = PHASE_PUSH_PULL;
       await this.deps.pushAndPull(user.id);
       phase = PHASE_REFRESH;
       this.update({ online: true });
       for (const queryKey of REFRESHED_QUERIES) await this.deps.invalidate(queryKey);
     } catch (error) {
+      failure = error;
       if (isNetworkLikeFailure(error)) this.update({ online: false });
       else this.update({ error: await this.issue(error, phase) });
     }
     this.update({ syncing: false });
+    if (failure === null) this.retryAttempt = 0;
+    else if (isTransient(failure) && this.user?.id === user.id) this.retryLater();
     await this.readCounts();
+  }
+
+  private retryLater(): void {
+    const delay = retryDelay(this.retryAttempt);
+    this.retryAttempt += 1;
+    this.cancelRetry = this.deps.schedule(delay, () => {
+      this.cancelRetry = null;
+      void this.run();
+    });
   }
 
   /** Re-reads the counts of the current user; answers for a user who left are dropped. */

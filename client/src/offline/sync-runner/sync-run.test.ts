@@ -48,6 +48,7 @@ function runner() {
     invalidate: async () => {},
     deviceOnline: () => device.online,
     later: (run) => void later.push(run),
+    schedule: () => () => {},
   });
   controller.setUser({ id: account.userId, record: account.user });
   return { controller, later };

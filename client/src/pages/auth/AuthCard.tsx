@@ -1,9 +1,11 @@
 // The card the public account pages share: logo, title, the language selector in the corner.
 
+import i18next from "i18next";
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { BASE_PATH, withBasePath } from "../../lib/build-constants";
 import { currentLanguage, SUPPORTED_LANGUAGES } from "../../lib/i18n";
+import { isOfflineError } from "../../offline/sync-runner/network-failure";
 import "./auth-card.css";
 import "./auth-pages.css";
 
@@ -65,6 +67,13 @@ export function AuthCard({
   );
 }
 
+export const UNREACHABLE_KEY = "auth:serviceUnreachable";
+export const UNREACHABLE_TEXT =
+  "Cannot reach the service. Check your connection; you can sign in once it is back.";
+
+/** The message of a failed request: the service's own words, the unreachable notice when the
+ * service could not be reached (never the transport's internals), else the page's text. */
 export function errorText(error: unknown, fallback: string): string {
+  if (isOfflineError(error)) return i18next.t(UNREACHABLE_KEY, UNREACHABLE_TEXT);
   return error instanceof Error && error.message ? error.message : fallback;
 }
