@@ -27,11 +27,32 @@ const PRECACHE = [
   "./locales/cs/auth.json",
 ];
 
+// How long a page or an unhashed file may wait for the network before the cached copy is
+// served: a service that accepts connections and never answers must not hold the app.
+const NETWORK_WAIT_MS = 4000;
+
+/** The hashed scripts and styles index.html loads: the first visit fetched them before this
+ * worker was in charge, so they are cached here, or the app could not start offline. */
+async function entryAssets() {
+  const html = await (await fetch(INDEX_URL, { cache: "no-cache" })).text();
+  const found = new Set();
+  for (const match of html.matchAll(/(?:src|href)="([^"]+)"/g)) {
+    const url = new URL(match[1], INDEX_URL);
+    if (url.origin === self.location.origin && url.pathname.startsWith(ASSETS_PREFIX)) {
+      found.add(url.href);
+    }
+  }
+  return [...found];
+}
+
 self.addEventListener("install", (event) => {
   event.waitUntil(
     caches
       .open(CACHE_NAME)
-      .then((cache) => cache.addAll(PRECACHE))
+      .then(async (cache) => {
+        await cache.addAll(PRECACHE);
+        await cache.addAll(await entryAssets());
+      })
       .then(() => self.skipWaiting()),
   );
 });
@@ -57,17 +78,31 @@ self.addEventListener("activate", (event) => {
 
 // Pages and unhashed files (themes, catalogues) come from the network while it answers, so a
 // deployment shows at once; the cached copy is the offline fallback.
+// A network answer that is an error page (a proxy's 502) counts as no answer when a copy exists.
 async function networkFirst(request, cacheKey) {
   const cache = await caches.open(CACHE_NAME);
-  try {
-    const response = await fetch(request);
+  const fromNetwork = fetch(request).then(async (response) => {
     if (response.ok) await cache.put(cacheKey, response.clone());
     return response;
-  } catch (error) {
-    const cached = await cache.match(cacheKey);
-    if (cached) return cached;
-    throw error;
+  });
+  let timer;
+  const slow = new Promise((resolve) => {
+    timer = setTimeout(() => resolve(null), NETWORK_WAIT_MS);
+  });
+  try {
+    const response = await Promise.race([fromNetwork, slow]);
+    if (response && response.status < 500) return response;
+  } catch {
+    // unreachable: the cached copy below
+  } finally {
+    clearTimeout(timer);
   }
+  const cached = await cache.match(cacheKey);
+  if (cached) {
+    fromNetwork.catch(() => {});
+    return cached;
+  }
+  return fromNetwork;
 }
 
 // Hashed bundles never change under their name, so the cached copy is always right.

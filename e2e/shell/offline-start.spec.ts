@@ -1,0 +1,150 @@
+import { expect, request, test } from "@playwright/test";
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+
+import { setServiceMode, type ServiceMode } from "../support/service-mode";
+import { createAccount } from "../web/accounts";
+import { paths, requireBuilt } from "./paths";
+import { ShellSession } from "./webdriver";
+
+// The desktop app starts from its local store when the service cannot be reached — stopped,
+// hanging, or behind a proxy's error page — works on, and sends what was done meanwhile once
+// the service is back, without anyone clicking.
+
+test.describe.configure({ mode: "serial" });
+
+const APP = "velvane://localhost";
+const SERVICE = "http://127.0.0.1:19010";
+const API = `${SERVICE}/app/api`;
+const PASSWORD = "a long enough secret";
+const ENTRY = ".quick-add-input";
+const SEEDED = ["Water the ferns", "Call the plumber", "Book the dentist"];
+
+interface ServiceTodo {
+  title: string;
+  is_completed: boolean;
+  deleted_at: string | null;
+}
+
+test.describe("the desktop app without its service", () => {
+  const email = `offline-start-${Date.now()}@example.test`;
+  let shell: ShellSession;
+  let dataHome = "";
+  let token = "";
+
+  const serviceTodos = async (): Promise<ServiceTodo[]> => {
+    const answer = await fetch(`${API}/sync/bootstrap`, {
+      headers: { authorization: `Bearer ${token}`, "x-quorvel-desktop": "velvane" },
+    });
+    return ((await answer.json()) as { todos: ServiceTodo[] }).todos.filter((t) => !t.deleted_at);
+  };
+
+  const rowTitles = () =>
+    shell.execute<string[]>(
+      `return [...document.querySelectorAll(".task-row .task-text")].map((e) => e.textContent)`,
+    );
+
+  /** Ticks the task as a person would, finding its row by its title. */
+  async function completeTask(title: string): Promise<void> {
+    const marked = await shell.execute<boolean>(
+      `const row = [...document.querySelectorAll(".task-row")]
+         .find((r) => r.querySelector(".task-text")?.textContent === arguments[0]);
+       row?.querySelector(".task-check")?.setAttribute("data-target", arguments[0]);
+       return Boolean(row);`,
+      title,
+    );
+    expect(marked).toBe(true);
+    await shell.click(`.task-check[data-target=${JSON.stringify(title)}]`);
+  }
+
+  async function addTask(title: string): Promise<void> {
+    await shell.waitFor(
+      `document.querySelector(".quick-add:not([data-busy])") && !document.querySelector("${ENTRY}").disabled`,
+      10_000,
+    );
+    await shell.type(ENTRY, title);
+    await shell.click(".quick-add-submit");
+    await shell.waitFor(`document.body.innerText.includes(${JSON.stringify(title)})`, 10_000);
+  }
+
+  /** Closes the window and opens the app again with the service in `mode`. */
+  async function restartWith(mode: ServiceMode): Promise<void> {
+    await shell.quit();
+    await setServiceMode(mode);
+    shell = await ShellSession.start(paths.shellBinary, dataHome);
+  }
+
+  test.beforeAll(async () => {
+    requireBuilt(paths.shellBinary);
+    mkdirSync(paths.screenshots, { recursive: true });
+    await setServiceMode("up");
+    const service = await request.newContext({ baseURL: SERVICE });
+    await createAccount(service, { email, password: PASSWORD, displayName: "Tom Train" });
+    await service.dispose();
+
+    shell = await ShellSession.start(paths.shellBinary);
+    dataHome = shell.dataHome;
+    await shell.navigate(`${APP}/login`);
+    await shell.waitFor(`document.querySelector("input[name=email]")`, 20_000);
+    await shell.type("input[name=email]", email);
+    await shell.type("input[name=password]", PASSWORD);
+    await shell.click("button[type=submit]");
+    await shell.waitFor(`document.querySelector(${JSON.stringify(ENTRY)})`, 20_000);
+    token = (await shell.execute<string>(
+      `return localStorage.getItem("quorvel.desktop_session_id")`,
+    )) as string;
+    for (const title of SEEDED) await addTask(title);
+    await expect
+      .poll(async () => (await serviceTodos()).map((t) => t.title).sort(), { timeout: 30_000 })
+      .toEqual([...SEEDED].sort());
+  });
+
+  test.afterAll(async () => {
+    await shell?.quit();
+    await setServiceMode("up");
+  });
+
+  for (const mode of ["down", "hang", "bad-gateway"] as const) {
+    test(`starts from the local store with the service ${mode}, works on, and syncs once it is back`, async () => {
+      test.setTimeout(150_000);
+      await restartWith(mode);
+
+      // The local tasks show within a few seconds, whatever the service does.
+      await shell.waitFor(`document.querySelectorAll(".task-row").length >= 3`, 6_000);
+      expect(await rowTitles()).toEqual(expect.arrayContaining(SEEDED));
+
+      // Work goes on: a new task and a completed one wait in the outbox.
+      const written = `Written while the service was ${mode}`;
+      await addTask(written);
+      const done = SEEDED[["down", "hang", "bad-gateway"].indexOf(mode)] as string;
+      await completeTask(done);
+      // A hanging service is known to be gone only when the run's time limit ran out; a proxy's
+      // error page is an answer, reported as a sync issue.
+      await shell.waitFor(`/· \\d/.test(${badgeScript})`, 10_000);
+      const label = mode === "bad-gateway" ? "Sync issue" : "Pending sync";
+      await shell.waitFor(`/^${label} · \\d/.test(${badgeScript})`, 30_000);
+      writeFileSync(
+        join(paths.screenshots, `shell-offline-start-${mode}.png`),
+        await shell.paintedScreenshot(),
+      );
+
+      // The service comes back; nobody clicks anything.
+      await setServiceMode("up");
+      await expect
+        .poll(
+          async () => {
+            const todos = await serviceTodos();
+            return {
+              written: todos.some((t) => t.title === written),
+              completed: todos.find((t) => t.title === done)?.is_completed ?? false,
+            };
+          },
+          { timeout: 100_000, intervals: [1000] },
+        )
+        .toEqual({ written: true, completed: true });
+      await shell.waitFor(`!/Pending/.test(${badgeScript})`, 20_000);
+    });
+  }
+});
+
+const badgeScript = `document.querySelector('[aria-label="Sync status"]')?.textContent ?? ""`;
