@@ -134,13 +134,13 @@ export function createDesktopFetch(invoke: BridgeInvoke): DesktopFetch {
     }
 
     let body: ReadableStream<Uint8Array> | null = null;
+    const registration = {};
     if (NULL_BODY_STATUSES.has(head.status)) {
       stopListening();
       release("fetch_cancel_body", head.rid);
     } else {
       let finished = false;
       let controller: ReadableStreamDefaultController<Uint8Array> | undefined;
-      const registration = {};
       settle = (error) => {
         if (finished) return;
         finished = true;
@@ -178,16 +178,21 @@ export function createDesktopFetch(invoke: BridgeInvoke): DesktopFetch {
           release("fetch_cancel_body", head.rid);
         },
       });
-      unreadBodies?.register(stream, head.rid, registration);
       body = stream;
     }
 
     const constructible = head.status >= 200 && head.status <= 599;
-    const response = new Response(body, {
-      status: constructible ? head.status : 200,
-      statusText: head.statusText,
-      headers: head.headers,
-    });
-    return keepAnswer(response, head);
+    const response = keepAnswer(
+      new Response(body, {
+        status: constructible ? head.status : 200,
+        statusText: head.statusText,
+        headers: head.headers,
+      }),
+      head,
+    );
+    // Watched through the response, not the stream: the engine may drop its wrapper of a stream
+    // that a Response is still reading, and releasing then would cut a long body off midway.
+    if (body) unreadBodies?.register(response, head.rid, registration);
+    return response;
   };
 }

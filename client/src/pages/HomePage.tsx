@@ -1,4 +1,6 @@
+import { useEffect } from "react";
 import { useTranslation } from "react-i18next";
+import { markFirstTaskRow } from "../tasks/first-row-mark";
 import { QuickAdd } from "../tasks/QuickAdd";
 import { TaskStream } from "../tasks/TaskStream";
 import { EMPTY_TODO_LISTS } from "../tasks/todo-record";
@@ -10,6 +12,10 @@ export default function HomePage() {
   const { t } = useTranslation("common");
   const todos = useTodoLists();
   useListRefresh();
+  const hasRows = (todos.data?.active.length ?? 0) > 0;
+  useEffect(() => {
+    if (hasRows) markFirstTaskRow();
+  }, [hasRows]);
   return (
     <div className="home-page">
       <h1 className="visually-hidden">{t("nav.today", "Today")}</h1>

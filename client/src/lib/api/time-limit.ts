@@ -2,7 +2,7 @@
 // answers must not hold a screen, a sync run or a sign-out forever.
 
 /** Used when the caller names no limit. */
-export const DEFAULT_REQUEST_TIMEOUT_MS = 30_000;
+export const DEFAULT_REQUEST_TIMEOUT_MS = 20_000;
 
 /** Raised when a request's time limit ran out; it means the service could not be reached. */
 export class RequestTimeoutError extends Error {
