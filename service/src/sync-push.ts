@@ -18,7 +18,8 @@ import {
   type RecordType,
   type StoredRecord,
 } from "./sync-store.js";
-import { findUserById, type JsonObject } from "./users.js";
+import { mentionable, MAX_MENTIONS } from "./mentions.js";
+import type { JsonObject } from "./users.js";
 
 export interface PushOperation {
   operation_id: string;
@@ -119,6 +120,9 @@ function checkPatch(entityType: RecordType, patch: JsonObject, index: number): v
     if ((field === "hashtags" || field === "mentions") && !Array.isArray(value)) {
       throw new InvalidOperation(where);
     }
+    if (field === "mentions" && (value as unknown[]).length > MAX_MENTIONS) {
+      throw new InvalidOperation(where);
+    }
   }
 }
 
@@ -162,15 +166,14 @@ function normalizeHashtags(value: unknown): JsonObject[] {
 function resolveMentions(db: SqliteDatabase, userId: number, value: unknown) {
   const mentions: JsonObject[] = [];
   const failed: string[] = [];
-  const allowed = db.prepare("SELECT 1 FROM share_permissions WHERE user_id = ? AND sharer_id = ?");
+  const seen = new Set<number>();
   for (const entry of Array.isArray(value) ? value : []) {
     const id = Number(entry !== null && typeof entry === "object" ? entry.id : entry);
-    if (!Number.isInteger(id) || mentions.some((mention) => mention.id === id)) continue;
-    const person = findUserById(db, id);
-    if (!person || id === userId) continue;
-    const name = person.record.display_name || person.record.email;
-    if (allowed.get(id, userId)) mentions.push({ id, display_name: name });
-    else failed.push(name);
+    if (!Number.isInteger(id) || id === userId || seen.has(id)) continue;
+    seen.add(id);
+    const person = mentionable(db, userId, id);
+    if (person?.allowsSharing) mentions.push({ id, display_name: person.name });
+    else if (person) failed.push(person.name);
   }
   return { mentions, failed };
 }

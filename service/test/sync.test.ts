@@ -270,9 +270,12 @@ describe("push", () => {
     const ann = newUser("Ann");
     const ben = newUser("Ben");
     const cid = newUser("Cid");
-    app.db
-      .prepare("INSERT INTO share_permissions (user_id, sharer_id) VALUES (?, ?)")
-      .run(ben.id, ann.id);
+    const allow = app.db.prepare(
+      "INSERT INTO share_permissions (user_id, sharer_id) VALUES (?, ?)",
+    );
+    allow.run(ben.id, ann.id);
+    // Ann lets Cid share with her, so she knows of him; he has not allowed her.
+    allow.run(ann.id, cid.id);
     const { results } = await pushOk(ann.headers, [
       op({
         entity_type: "todo",
