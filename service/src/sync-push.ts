@@ -9,7 +9,6 @@ import {
   findRecord,
   findRecordById,
   insertRecord,
-  PROFILE_COLUMNS,
   profileState,
   recordView,
   saveProfile,
@@ -19,6 +18,7 @@ import {
   type StoredRecord,
 } from "./sync-store.js";
 import { mentionable, MAX_MENTIONS } from "./mentions.js";
+import { isValidProfileField } from "./profile-schema.js";
 import type { JsonObject } from "./users.js";
 
 export interface PushOperation {
@@ -115,7 +115,7 @@ function hashtagColor(name: string): string {
 function checkPatch(entityType: RecordType, patch: JsonObject, index: number): void {
   for (const [field, value] of Object.entries(patch)) {
     const where = `operations.${index}.patch.${field}`;
-    if (!(field in DEFAULTS[entityType])) throw new InvalidOperation(where);
+    if (!Object.hasOwn(DEFAULTS[entityType], field)) throw new InvalidOperation(where);
     if (field === "title" && typeof value !== "string") throw new InvalidOperation(where);
     if ((field === "hashtags" || field === "mentions") && !Array.isArray(value)) {
       throw new InvalidOperation(where);
@@ -127,11 +127,10 @@ function checkPatch(entityType: RecordType, patch: JsonObject, index: number): v
 }
 
 function checkProfilePatch(patch: JsonObject, index: number): void {
-  for (const field of Object.keys(patch)) {
-    const known =
-      (PROFILE_COLUMNS as readonly string[]).includes(field) ||
-      /^preferences\.[A-Za-z0-9_]+$/.test(field);
-    if (!known) throw new InvalidOperation(`operations.${index}.patch.${field}`);
+  for (const [field, value] of Object.entries(patch)) {
+    if (!isValidProfileField(field, value)) {
+      throw new InvalidOperation(`operations.${index}.patch.${field}`);
+    }
   }
 }
 
