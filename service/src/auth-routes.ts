@@ -4,7 +4,14 @@ import type { FastifyInstance, FastifyReply, FastifyRequest } from "fastify";
 import { isDesktopRequest, presentedSessions, requireSignedIn, signedIn } from "./authenticate.js";
 import { ApiFailure } from "./errors.js";
 import { clientLink, issueEmailToken, sendMail } from "./mail.js";
-import { consumeProofToken, powTokenField } from "./proof-of-work.js";
+import {
+  countAttempt,
+  countSuccess,
+  loginDifficulty,
+  proofDemanded,
+  recentFailures,
+} from "./login-throttle.js";
+import { consumeProofToken, powTokenField, proofRequired } from "./proof-of-work.js";
 import { hashPassword, verifyAgainstDecoy, verifyPassword } from "./passwords.js";
 import { createSession, deleteSession, SESSION_COOKIE, SESSION_LIFETIME_MS } from "./sessions.js";
 import {
@@ -60,26 +67,6 @@ const cookieOptions = (request: FastifyRequest) =>
     secure: request.protocol === "https",
   }) as const;
 
-const FAILURE_WINDOW_MS = 15 * 60 * 1000;
-
-/** Recent failed sign-ins of an address; older failures are forgotten. */
-function recentFailures(request: FastifyRequest, email: string): number {
-  const row = request.server.db
-    .prepare("SELECT count, last_at FROM login_failures WHERE email = ?")
-    .get(normalizeEmail(email)) as { count: number; last_at: string } | undefined;
-  if (!row || Date.parse(row.last_at) < Date.now() - FAILURE_WINDOW_MS) return 0;
-  return row.count;
-}
-
-function recordFailure(request: FastifyRequest, email: string, previous: number): void {
-  request.server.db
-    .prepare(
-      `INSERT INTO login_failures (email, count, last_at) VALUES (?, ?, ?)
-       ON CONFLICT (email) DO UPDATE SET count = excluded.count, last_at = excluded.last_at`,
-    )
-    .run(normalizeEmail(email), previous + 1, new Date().toISOString());
-}
-
 /** Mails a confirmation link; false when the mail could not be written. */
 export function mailVerification(request: FastifyRequest, user: UserRecord): boolean {
   try {
@@ -114,21 +101,24 @@ function startSession(request: FastifyRequest, reply: FastifyReply, user: UserRe
 export async function authRoutes(app: FastifyInstance): Promise<void> {
   app.post("/auth/login", { schema: { body: loginSchema } }, async (request, reply) => {
     const { email, password, pow_token: powToken } = request.body as LoginBody;
-    // After repeated failures of one address a proof of work is demanded; one sent unasked is
-    // still checked, so a spent or foreign token never passes.
-    const failures = recentFailures(request, email);
-    if (failures >= app.authSettings.loginFailuresBeforeProof || powToken !== undefined) {
-      consumeProofToken(app.db, powToken, "login");
+    const client = request.ip;
+    // From reading the counts to counting this attempt nothing waits, so parallel guesses are
+    // counted one after another. A proof sent unasked is still checked, so a spent or foreign
+    // token never passes.
+    const failures = recentFailures(app.db, email, client);
+    if (proofDemanded(app.authSettings, failures) || powToken !== undefined) {
+      const earned = consumeProofToken(app.db, powToken, "login");
+      if (earned < loginDifficulty(app.authSettings, failures.client)) throw proofRequired();
     }
+    countAttempt(app.db, email, client);
     const stored = findUserByEmail(app.db, email);
     const valid = stored
       ? await verifyPassword(password, stored.passwordHash)
       : await verifyAgainstDecoy(password);
     if (!stored || !valid) {
-      recordFailure(request, email, failures);
       throw new ApiFailure(401, "invalidCredentials", "auth.login.error.invalidCredentials");
     }
-    app.db.prepare("DELETE FROM login_failures WHERE email = ?").run(normalizeEmail(email));
+    countSuccess(app.db, email, client);
     if (!stored.verified) {
       throw new ApiFailure(403, "pendingApproval", "auth.login.error.pendingApproval");
     }

@@ -25,6 +25,9 @@ export interface AuthSettings {
   powDifficulty: number;
   /** Failed sign-ins of one address after which a proof is demanded. */
   loginFailuresBeforeProof: number;
+  /** Failed sign-ins from one client (on any addresses) after which a proof is demanded; each
+   * further run of as many failures makes the proof harder. */
+  clientLoginFailuresBeforeProof: number;
   /** New accounts must confirm their e-mail address before signing in. */
   emailVerification: boolean;
   /** Anyone may register (the first account may always). */
@@ -36,6 +39,7 @@ export interface AuthSettings {
 export const DEFAULT_AUTH_SETTINGS: AuthSettings = {
   powDifficulty: 4,
   loginFailuresBeforeProof: 3,
+  clientLoginFailuresBeforeProof: 10,
   emailVerification: true,
   selfRegistration: true,
   devRoutes: false,
@@ -63,6 +67,12 @@ export function loadAuthSettings(env: NodeJS.ProcessEnv): AuthSettings {
       env.QUORVEL_LOGIN_FAILURES_BEFORE_PROOF,
       d.loginFailuresBeforeProof,
       1000,
+    ),
+    clientLoginFailuresBeforeProof: whole(
+      "QUORVEL_CLIENT_LOGIN_FAILURES_BEFORE_PROOF",
+      env.QUORVEL_CLIENT_LOGIN_FAILURES_BEFORE_PROOF,
+      d.clientLoginFailuresBeforeProof,
+      100000,
     ),
     emailVerification: switchOn(env.QUORVEL_EMAIL_VERIFICATION, d.emailVerification),
     selfRegistration: switchOn(env.QUORVEL_SELF_REGISTRATION, d.selfRegistration),
