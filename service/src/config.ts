@@ -16,6 +16,9 @@ export interface ServiceConfig {
   webDist: string;
   /** Folder of the SQLite database; created when missing. */
   dataDir: string;
+  /** Where people reach the service ("https://host[:port]"): mailed links point here, and its
+   * host is one of the names the service answers under. */
+  publicOrigin: string;
   auth: AuthSettings;
 }
 
@@ -96,10 +99,34 @@ export function parsePort(value: string | undefined): number {
   return port;
 }
 
+/** The loopback service itself, for local runs. */
+export const loopbackOrigin = (port: number) => `http://${SERVICE_HOST}:${port}`;
+
+/** A bare http(s) origin (a trailing "/" is dropped); anything with a path, query or user is
+ * refused, since links are built by appending to it. */
+export function parsePublicOrigin(value: string | undefined, port: number): string {
+  const text = value?.trim().replace(/\/$/, "");
+  if (!text) return loopbackOrigin(port);
+  let url: URL | null = null;
+  try {
+    url = new URL(text);
+  } catch {
+    url = null;
+  }
+  if (!url || !["http:", "https:"].includes(url.protocol) || url.origin !== text) {
+    throw new Error(
+      `QUORVEL_PUBLIC_ORIGIN must be an origin such as "https://tasks.example.org", not "${text}"`,
+    );
+  }
+  return url.origin;
+}
+
 export function loadConfig(env: NodeJS.ProcessEnv): ServiceConfig {
+  const port = parsePort(env.QUORVEL_SERVICE_PORT);
   return {
     host: SERVICE_HOST,
-    port: parsePort(env.QUORVEL_SERVICE_PORT),
+    port,
+    publicOrigin: parsePublicOrigin(env.QUORVEL_PUBLIC_ORIGIN, port),
     webDist: folder(env.QUORVEL_WEB_DIST, resolve(SERVICE_DIR, "../client/dist/web")),
     dataDir: folder(env.QUORVEL_SERVICE_DATA_DIR, resolve(SERVICE_DIR, ".data")),
     auth: loadAuthSettings(env),

@@ -53,10 +53,10 @@ export function consumeEmailToken(
   })();
 }
 
-/** The client's page for a mailed link, on the origin the request came to. */
+/** The client's page for a mailed link, on the service's public origin (never on the Host a
+ * request named, which the sender of the request chooses). */
 export function clientLink(request: FastifyRequest, page: string, token: string): string {
-  const origin = `${request.protocol}://${request.headers.host ?? "127.0.0.1"}`;
-  return `${origin}${WEB_PREFIX}${page}?token=${encodeURIComponent(token)}`;
+  return `${request.server.publicOrigin}${WEB_PREFIX}${page}?token=${encodeURIComponent(token)}`;
 }
 
 export function sendMail(

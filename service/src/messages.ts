@@ -8,6 +8,10 @@ const MESSAGES = {
   bodyTooLarge: { en: "Request body is too large", cs: "Tělo požadavku je příliš velké" },
   unsupportedMediaType: { en: "Unsupported content type", cs: "Nepodporovaný typ obsahu" },
   badRequest: { en: "Bad request", cs: "Chybný požadavek" },
+  misdirectedRequest: {
+    en: "This service does not answer under that name",
+    cs: "Tato služba pod tímto názvem neodpovídá",
+  },
   internalError: { en: "Internal Server Error", cs: "Interní chyba serveru" },
   webClientMissing: {
     en: "The web client has not been built",
