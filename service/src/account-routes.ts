@@ -6,6 +6,7 @@ import { mailVerification, MIN_PASSWORD_LENGTH } from "./auth-routes.js";
 import { ApiFailure } from "./errors.js";
 import { clientLink, consumeEmailToken, issueEmailToken, sendMail } from "./mail.js";
 import { hashPassword } from "./passwords.js";
+import { admitMailRequest } from "./rate-limits.js";
 import { consumeProofToken, powTokenField } from "./proof-of-work.js";
 import { countUsers, findUserByEmail, markVerified, replacePassword } from "./users.js";
 
@@ -28,6 +29,7 @@ export async function accountRoutes(app: FastifyInstance): Promise<void> {
 
   app.post("/auth/resend-verification", { schema: { body: emailBody } }, async (request) => {
     const { email } = request.body as { email: string };
+    admitMailRequest(app.db, email, request.ip);
     const stored = findUserByEmail(app.db, email);
     if (stored && !stored.verified) mailVerification(request, stored.record);
     return { sent: true };
@@ -68,6 +70,7 @@ export async function accountRoutes(app: FastifyInstance): Promise<void> {
     async (request) => {
       const { email, pow_token: powToken } = request.body as { email: string; pow_token?: string };
       consumeProofToken(app.db, powToken, "password_reset");
+      admitMailRequest(app.db, email, request.ip);
       // The same answer whether or not the address has an account.
       const stored = findUserByEmail(app.db, email);
       if (stored) {

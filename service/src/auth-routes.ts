@@ -3,6 +3,7 @@
 import type { FastifyInstance, FastifyReply, FastifyRequest } from "fastify";
 import { isDesktopRequest, presentedSessions, requireSignedIn, signedIn } from "./authenticate.js";
 import { ApiFailure } from "./errors.js";
+import { purgeExpiredRows } from "./housekeeping.js";
 import { clientLink, issueEmailToken, sendMail } from "./mail.js";
 import {
   countAttempt,
@@ -22,7 +23,7 @@ import {
   normalizeEmail,
   type UserRecord,
 } from "./users.js";
-import { API_PREFIX } from "./web-client.js";
+import { API_PREFIX, WEB_PREFIX } from "./web-client.js";
 
 export const MIN_PASSWORD_LENGTH = 8;
 const EMAIL_PATTERN = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
@@ -88,6 +89,23 @@ export function mailVerification(request: FastifyRequest, user: UserRecord): boo
   }
 }
 
+/** Tells an address's owner that someone tried to register it; false when the mail failed. */
+function mailRegistrationAttempt(request: FastifyRequest, email: string): boolean {
+  try {
+    const link = `${request.server.publicOrigin}${WEB_PREFIX}forgot-password`;
+    sendMail(request.server.db, {
+      to: email,
+      subject: "Someone tried to register with your address",
+      body: `Your address already has a Quorvel account. If you forgot its password, reset it here: ${link}`,
+      link,
+    });
+    return true;
+  } catch (error) {
+    request.log.error({ err: error }, "registration notice failed");
+    return false;
+  }
+}
+
 /** Opens a session: the cookie for the web, and the token itself for the desktop shell. */
 function startSession(request: FastifyRequest, reply: FastifyReply, user: UserRecord) {
   const token = createSession(request.server.db, user.id);
@@ -137,35 +155,37 @@ export async function authRoutes(app: FastifyInstance): Promise<void> {
     if ([...body.password].length < MIN_PASSWORD_LENGTH) {
       throw new ApiFailure(422, "passwordTooShort", "auth.register.error.passwordTooShort");
     }
-    const emailTaken = () => new ApiFailure(409, "emailTaken", "auth.register.error.emailTaken");
-    if (findUserByEmail(app.db, email)) throw emailTaken();
-    // Checked after the input so that a typo does not cost a solved proof.
+    // The proof comes before anything about the address, so each probe costs one.
     consumeProofToken(app.db, body.pow_token, "register");
+    purgeExpiredRows(app.db);
+    const passwordHash = await hashPassword(body.password);
+    const displayName = body.display_name?.trim() || null;
     const verify = app.authSettings.emailVerification;
 
-    let user: UserRecord;
+    let user: UserRecord | null = null;
     try {
-      user = insertUser(app.db, {
-        email,
-        passwordHash: await hashPassword(body.password),
-        displayName: body.display_name?.trim() || null,
-        verified: !verify,
-      });
+      if (!findUserByEmail(app.db, email)) {
+        user = insertUser(app.db, { email, passwordHash, displayName, verified: !verify });
+      }
     } catch (error) {
       // Two registrations of one address can race past the check above.
-      if (error instanceof EmailTakenError) throw emailTaken();
-      throw error;
+      if (!(error instanceof EmailTakenError)) throw error;
     }
+    if (!verify) {
+      // Signing in at once cannot look alike for a taken address; the proof above is the guard.
+      if (!user) throw new ApiFailure(409, "emailTaken", "auth.register.error.emailTaken");
+      reply.code(201);
+      return { ...startSession(request, reply, user), verification_required: false };
+    }
+    // With confirmation by mail, a taken address is answered exactly as a new one; its owner is
+    // told by mail instead.
+    const sent = user ? mailVerification(request, user) : mailRegistrationAttempt(request, email);
     reply.code(201);
-    if (verify) {
-      const sent = mailVerification(request, user);
-      return {
-        user: { ...user, verification_email_sent: sent },
-        desktop_session_id: null,
-        verification_required: true,
-      };
-    }
-    return { ...startSession(request, reply, user), verification_required: false };
+    return {
+      user: { email, display_name: displayName, verification_email_sent: sent },
+      desktop_session_id: null,
+      verification_required: true,
+    };
   });
 
   app.post("/auth/logout", { onRequest: requireSignedIn }, async (request, reply) => {

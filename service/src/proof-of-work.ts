@@ -7,6 +7,7 @@ import type { FastifyInstance } from "fastify";
 import type { SqliteDatabase } from "./db.js";
 import { ApiFailure } from "./errors.js";
 import { clientFailures, loginDifficulty } from "./login-throttle.js";
+import { admitChallenge } from "./rate-limits.js";
 import { hashToken } from "./sessions.js";
 
 export const POW_CONTEXTS = ["login", "register", "password_reset"] as const;
@@ -75,6 +76,7 @@ export async function proofOfWorkRoutes(app: FastifyInstance): Promise<void> {
     },
     async (request) => {
       const { context } = request.query as { context: PowContext };
+      admitChallenge(app.db, request.ip);
       const id = randomUUID();
       const challenge = randomBytes(16).toString("hex");
       const difficulty =
@@ -83,7 +85,8 @@ export async function proofOfWorkRoutes(app: FastifyInstance): Promise<void> {
           : app.authSettings.powDifficulty;
       app.db
         .prepare(
-          "INSERT INTO pow_challenges (id, challenge, context, difficulty, expires_at) VALUES (?, ?, ?, ?, ?)",
+          `INSERT INTO pow_challenges (id, challenge, context, difficulty, expires_at, client)
+           VALUES (?, ?, ?, ?, ?, ?)`,
         )
         .run(
           id,
@@ -91,6 +94,7 @@ export async function proofOfWorkRoutes(app: FastifyInstance): Promise<void> {
           context,
           difficulty,
           new Date(Date.now() + CHALLENGE_LIFETIME_MS).toISOString(),
+          request.ip,
         );
       return { challenge_id: id, challenge, difficulty };
     },

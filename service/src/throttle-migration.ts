@@ -30,5 +30,9 @@ export const THROTTLE_MIGRATION: Migration = {
       );
       CREATE INDEX mail_requests_by_address ON mail_requests (address, requested_at);
       CREATE INDEX mail_requests_by_client ON mail_requests (client, requested_at);
+      CREATE INDEX mail_requests_by_time ON mail_requests (requested_at);
+      CREATE INDEX login_failures_by_time ON login_failures (last_at);
+      CREATE INDEX client_login_failures_by_time ON client_login_failures (last_at);
+      CREATE INDEX sessions_by_expiry ON sessions (expires_at);
     `),
 };
