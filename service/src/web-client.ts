@@ -6,6 +6,7 @@ import type { FastifyInstance, FastifyReply, FastifyRequest } from "fastify";
 import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { errorBody } from "./errors.js";
+import { pagePolicyOfFile } from "./page-policy.js";
 
 export const WEB_PREFIX = "/app/";
 export const API_PREFIX = "/app/api";
@@ -33,7 +34,16 @@ export async function registerWebClient(app: FastifyInstance, webDist: string): 
     cacheControl: false,
     setHeaders: (res, filePath) => {
       res.setHeader("cache-control", cacheControlFor(filePath));
+      if (filePath.endsWith(".html")) {
+        res.setHeader("content-security-policy", pagePolicyOfFile(filePath, app.publicOrigin));
+        res.setHeader("x-frame-options", "DENY");
+      }
     },
+  });
+
+  // Nothing the service sends is to be taken for another type than it says.
+  app.addHook("onSend", async (_request, reply) => {
+    reply.header("x-content-type-options", "nosniff");
   });
 
   app.get("/app", (_request, reply) => reply.redirect(WEB_PREFIX, 302));
