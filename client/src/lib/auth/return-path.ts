@@ -1,5 +1,5 @@
 // Where sign-in returns to: a path of this client only, never a protocol-relative "//host".
-// Browsers read a backslash as a slash and drop tabs and line breaks from URLs, so "/\\host" or
+// Browsers read a backslash as a slash and drop tabs and line breaks from URLs, so "/\host" or
 // "/<tab>/host" would leave the site too: no backslash or control character is accepted.
 
 const SAFE_PATH = /^\/(?:[^/].*)?$/s;
