@@ -14,6 +14,11 @@ export interface Mentionable {
   allowsSharing: boolean;
 }
 
+/** How a person is named to others: the display name, or the public profile id without one. */
+export function publicName(displayName: string | null, profileId: string): string {
+  return displayName?.trim() || `@${profileId}`;
+}
+
 /** The person `id` as the author `userId` may know them; null for anyone unrelated. */
 export function mentionable(db: SqliteDatabase, userId: number, id: number): Mentionable | null {
   const row = db
@@ -35,7 +40,7 @@ export function mentionable(db: SqliteDatabase, userId: number, id: number): Men
     | undefined;
   if (!row || (!row.allows_sharing && !row.allowed_by_author)) return null;
   return {
-    name: row.display_name?.trim() || `@${row.profile_id}`,
+    name: publicName(row.display_name, row.profile_id),
     allowsSharing: row.allows_sharing === 1,
   };
 }

@@ -98,3 +98,22 @@ describe("mentions", () => {
     expect(boot.json().todos).toEqual([]);
   });
 });
+
+describe("the people a user may share with", () => {
+  it("are suggested by the same names a mention gets, never by e-mail", async () => {
+    const ann = newUser("Ann");
+    const ben = newUser(null);
+    allow(ben, ann);
+    const boot = await app.inject({
+      method: "GET",
+      url: `${API}/sync/bootstrap`,
+      headers: ann.headers,
+    });
+    const [friend] = boot.json().suggestions.shareable_friends as { display_name: string }[];
+    expect(boot.body).not.toContain(ben.email);
+    const mention = await pushMentions(ann.headers, [ben.id]);
+    expect((mention.json() as PushAnswer).results[0]?.entity.mentions).toEqual([
+      { id: ben.id, display_name: friend?.display_name },
+    ]);
+  });
+});
