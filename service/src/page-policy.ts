@@ -19,7 +19,16 @@ export function inlineScriptHashes(html: string): string[] {
   return hashes;
 }
 
-export function pagePolicy(html: string, publicOrigin: string): string {
+// Public report pages asked for with "embed=true" are made to be framed by any site (their embed
+// code is handed out for that); every other page may be framed by none.
+const EMBEDDABLE_PAGE = /^\/app\/(?:r|reports\/view)\/[^/]+$/;
+
+export function isEmbeddablePage(url: string): boolean {
+  const parsed = new URL(url, "http://service.invalid");
+  return EMBEDDABLE_PAGE.test(parsed.pathname) && parsed.searchParams.get("embed") === "true";
+}
+
+export function pagePolicy(html: string, publicOrigin: string, embeddable = false): string {
   const socketOrigin = publicOrigin.replace(/^http/, "ws");
   return [
     "default-src 'self'",
@@ -32,19 +41,23 @@ export function pagePolicy(html: string, publicOrigin: string): string {
     "object-src 'none'",
     "base-uri 'self'",
     "form-action 'self'",
-    "frame-ancestors 'none'",
+    `frame-ancestors ${embeddable ? "*" : "'none'"}`,
   ].join("; ");
 }
 
-const cache = new Map<string, { stamp: string; policy: string }>();
+const cache = new Map<string, { stamp: string; html: string }>();
 
-/** The policy of an HTML file as it is on disk now (re-read only when the file changed). */
-export function pagePolicyOfFile(filePath: string, publicOrigin: string): string {
+/** An HTML file as it is on disk now (re-read only when the file changed). */
+function readPage(filePath: string): string {
   const stats = statSync(filePath);
-  const stamp = `${stats.mtimeMs}:${stats.size}:${publicOrigin}`;
+  const stamp = `${stats.mtimeMs}:${stats.size}`;
   const known = cache.get(filePath);
-  if (known?.stamp === stamp) return known.policy;
-  const policy = pagePolicy(readFileSync(filePath, "utf8"), publicOrigin);
-  cache.set(filePath, { stamp, policy });
-  return policy;
+  if (known?.stamp === stamp) return known.html;
+  const html = readFileSync(filePath, "utf8");
+  cache.set(filePath, { stamp, html });
+  return html;
+}
+
+export function pagePolicyOfFile(filePath: string, publicOrigin: string, embeddable: boolean) {
+  return pagePolicy(readPage(filePath), publicOrigin, embeddable);
 }

@@ -69,6 +69,21 @@ describe("the web client's pages", () => {
     },
   );
 
+  it.each([
+    ["/app/r/abc123?embed=true", "*"],
+    ["/app/reports/view/abc123?embed=true", "*"],
+    ["/app/r/abc123", "'none'"],
+    ["/app/r/abc123?embed=1", "'none'"],
+    ["/app/settings?embed=true", "'none'"],
+    ["/app/r/abc123/more?embed=true", "'none'"],
+  ])("%s may be framed by %s", async (url, ancestors) => {
+    const response = await app.inject({ method: "GET", url });
+    const policy = directives(response.headers["content-security-policy"] as string);
+    expect(policy.get("frame-ancestors")).toEqual([ancestors]);
+    expect(policy.get("script-src")).toContain(hashOf(THEME_SCRIPT));
+    expect(response.headers["x-frame-options"]).toBe(ancestors === "*" ? undefined : "DENY");
+  });
+
   it("follows a rebuilt page: the policy names the scripts the page holds now", async () => {
     const changed = PAGE.replace(THEME_SCRIPT, "console.log('rebuilt');");
     writeFileSync(join(workspace.webDist, "index.html"), changed);
