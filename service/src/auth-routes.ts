@@ -120,15 +120,19 @@ export async function authRoutes(app: FastifyInstance): Promise<void> {
   app.post("/auth/login", { schema: { body: loginSchema } }, async (request, reply) => {
     const { email, password, pow_token: powToken } = request.body as LoginBody;
     const client = request.ip;
-    // From reading the counts to counting this attempt nothing waits, so parallel guesses are
-    // counted one after another. A proof sent unasked is still checked, so a spent or foreign
-    // token never passes.
-    const failures = recentFailures(app.db, email, client);
-    if (proofDemanded(app.authSettings, failures) || powToken !== undefined) {
-      const earned = consumeProofToken(app.db, powToken, "login");
-      if (earned < loginDifficulty(app.authSettings, failures.client)) throw proofRequired();
-    }
-    countAttempt(app.db, email, client);
+    // Reading the counts, spending a proof and counting this attempt form one write transaction
+    // that nothing interrupts, so parallel guesses are counted one after another. A proof sent
+    // unasked is still checked, so a spent or foreign token never passes.
+    app.db
+      .transaction(() => {
+        const failures = recentFailures(app.db, email, client);
+        if (proofDemanded(app.authSettings, failures) || powToken !== undefined) {
+          const earned = consumeProofToken(app.db, powToken, "login");
+          if (earned < loginDifficulty(app.authSettings, failures.client)) throw proofRequired();
+        }
+        countAttempt(app.db, email, client);
+      })
+      .immediate();
     const stored = findUserByEmail(app.db, email);
     const valid = stored
       ? await verifyPassword(password, stored.passwordHash)
