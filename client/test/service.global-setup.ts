@@ -35,6 +35,14 @@ export default async function setup(project: TestProject) {
   for (const url of ["/app/api/__test/echo", "/__test/echo"]) {
     app.route({ method: ["GET", "POST"], url, onRequest: echo, handler: echo });
   }
+  // The service has no route for sharing permissions yet; tests set them up here.
+  app.post("/app/api/__test/share-permission", async (request) => {
+    const { user_id: userId, sharer_id: sharerId } = request.body as Record<string, number>;
+    app.db
+      .prepare("INSERT OR IGNORE INTO share_permissions (user_id, sharer_id) VALUES (?, ?)")
+      .run(userId, sharerId);
+    return { allowed: true };
+  });
   app.get("/app/api/__test/plain-error", (_request, reply) =>
     reply.code(502).type("text/plain").send("upstream is down"),
   );

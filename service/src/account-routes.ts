@@ -4,8 +4,15 @@
 import type { FastifyInstance } from "fastify";
 import { mailVerification, MIN_PASSWORD_LENGTH } from "./auth-routes.js";
 import { ApiFailure } from "./errors.js";
-import { clientLink, consumeEmailToken, issueEmailToken, sendMail } from "./mail.js";
+import {
+  clientLink,
+  consumeEmailToken,
+  issueEmailToken,
+  sendMail,
+  voidEmailTokens,
+} from "./mail.js";
 import { hashPassword } from "./passwords.js";
+import { admitMailRequest } from "./rate-limits.js";
 import { consumeProofToken, powTokenField } from "./proof-of-work.js";
 import { countUsers, findUserByEmail, markVerified, replacePassword } from "./users.js";
 
@@ -28,6 +35,7 @@ export async function accountRoutes(app: FastifyInstance): Promise<void> {
 
   app.post("/auth/resend-verification", { schema: { body: emailBody } }, async (request) => {
     const { email } = request.body as { email: string };
+    admitMailRequest(app.db, email, request.ip);
     const stored = findUserByEmail(app.db, email);
     if (stored && !stored.verified) mailVerification(request, stored.record);
     return { sent: true };
@@ -68,6 +76,7 @@ export async function accountRoutes(app: FastifyInstance): Promise<void> {
     async (request) => {
       const { email, pow_token: powToken } = request.body as { email: string; pow_token?: string };
       consumeProofToken(app.db, powToken, "password_reset");
+      admitMailRequest(app.db, email, request.ip);
       // The same answer whether or not the address has an account.
       const stored = findUserByEmail(app.db, email);
       if (stored) {
@@ -106,7 +115,13 @@ export async function accountRoutes(app: FastifyInstance): Promise<void> {
       }
       const userId = consumeEmailToken(app.db, body.token, "reset");
       if (userId === null) throw invalidLink();
-      replacePassword(app.db, userId, await hashPassword(body.new_password));
+      const passwordHash = await hashPassword(body.new_password);
+      app.db.transaction(() => {
+        // Every session ends with the old password, and so does every other link to reset it.
+        replacePassword(app.db, userId, passwordHash);
+        voidEmailTokens(app.db, userId, "reset");
+      })();
+      app.notifications.endUser(userId);
       // Following a mailed link proves the address too.
       markVerified(app.db, userId);
       return { reset: true };

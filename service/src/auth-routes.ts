@@ -3,8 +3,16 @@
 import type { FastifyInstance, FastifyReply, FastifyRequest } from "fastify";
 import { isDesktopRequest, presentedSessions, requireSignedIn, signedIn } from "./authenticate.js";
 import { ApiFailure } from "./errors.js";
+import { purgeExpiredRows } from "./housekeeping.js";
 import { clientLink, issueEmailToken, sendMail } from "./mail.js";
-import { consumeProofToken, powTokenField } from "./proof-of-work.js";
+import {
+  countAttempt,
+  countSuccess,
+  loginDifficulty,
+  proofDemanded,
+  recentFailures,
+} from "./login-throttle.js";
+import { consumeProofToken, powTokenField, proofRequired } from "./proof-of-work.js";
 import { hashPassword, verifyAgainstDecoy, verifyPassword } from "./passwords.js";
 import { createSession, deleteSession, SESSION_COOKIE, SESSION_LIFETIME_MS } from "./sessions.js";
 import {
@@ -15,7 +23,7 @@ import {
   normalizeEmail,
   type UserRecord,
 } from "./users.js";
-import { API_PREFIX } from "./web-client.js";
+import { API_PREFIX, WEB_PREFIX } from "./web-client.js";
 
 export const MIN_PASSWORD_LENGTH = 8;
 const EMAIL_PATTERN = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
@@ -60,26 +68,6 @@ const cookieOptions = (request: FastifyRequest) =>
     secure: request.protocol === "https",
   }) as const;
 
-const FAILURE_WINDOW_MS = 15 * 60 * 1000;
-
-/** Recent failed sign-ins of an address; older failures are forgotten. */
-function recentFailures(request: FastifyRequest, email: string): number {
-  const row = request.server.db
-    .prepare("SELECT count, last_at FROM login_failures WHERE email = ?")
-    .get(normalizeEmail(email)) as { count: number; last_at: string } | undefined;
-  if (!row || Date.parse(row.last_at) < Date.now() - FAILURE_WINDOW_MS) return 0;
-  return row.count;
-}
-
-function recordFailure(request: FastifyRequest, email: string, previous: number): void {
-  request.server.db
-    .prepare(
-      `INSERT INTO login_failures (email, count, last_at) VALUES (?, ?, ?)
-       ON CONFLICT (email) DO UPDATE SET count = excluded.count, last_at = excluded.last_at`,
-    )
-    .run(normalizeEmail(email), previous + 1, new Date().toISOString());
-}
-
 /** Mails a confirmation link; false when the mail could not be written. */
 export function mailVerification(request: FastifyRequest, user: UserRecord): boolean {
   try {
@@ -101,6 +89,23 @@ export function mailVerification(request: FastifyRequest, user: UserRecord): boo
   }
 }
 
+/** Tells an address's owner that someone tried to register it; false when the mail failed. */
+function mailRegistrationAttempt(request: FastifyRequest, email: string): boolean {
+  try {
+    const link = `${request.server.publicOrigin}${WEB_PREFIX}forgot-password`;
+    sendMail(request.server.db, {
+      to: email,
+      subject: "Someone tried to register with your address",
+      body: `Your address already has a Quorvel account. If you forgot its password, reset it here: ${link}`,
+      link,
+    });
+    return true;
+  } catch (error) {
+    request.log.error({ err: error }, "registration notice failed");
+    return false;
+  }
+}
+
 /** Opens a session: the cookie for the web, and the token itself for the desktop shell. */
 function startSession(request: FastifyRequest, reply: FastifyReply, user: UserRecord) {
   const token = createSession(request.server.db, user.id);
@@ -114,21 +119,28 @@ function startSession(request: FastifyRequest, reply: FastifyReply, user: UserRe
 export async function authRoutes(app: FastifyInstance): Promise<void> {
   app.post("/auth/login", { schema: { body: loginSchema } }, async (request, reply) => {
     const { email, password, pow_token: powToken } = request.body as LoginBody;
-    // After repeated failures of one address a proof of work is demanded; one sent unasked is
-    // still checked, so a spent or foreign token never passes.
-    const failures = recentFailures(request, email);
-    if (failures >= app.authSettings.loginFailuresBeforeProof || powToken !== undefined) {
-      consumeProofToken(app.db, powToken, "login");
-    }
+    const client = request.ip;
+    // Reading the counts, spending a proof and counting this attempt form one write transaction
+    // that nothing interrupts, so parallel guesses are counted one after another. A proof sent
+    // unasked is still checked, so a spent or foreign token never passes.
+    app.db
+      .transaction(() => {
+        const failures = recentFailures(app.db, email, client);
+        if (proofDemanded(app.authSettings, failures) || powToken !== undefined) {
+          const earned = consumeProofToken(app.db, powToken, "login");
+          if (earned < loginDifficulty(app.authSettings, failures.client)) throw proofRequired();
+        }
+        countAttempt(app.db, email, client);
+      })
+      .immediate();
     const stored = findUserByEmail(app.db, email);
     const valid = stored
       ? await verifyPassword(password, stored.passwordHash)
       : await verifyAgainstDecoy(password);
     if (!stored || !valid) {
-      recordFailure(request, email, failures);
       throw new ApiFailure(401, "invalidCredentials", "auth.login.error.invalidCredentials");
     }
-    app.db.prepare("DELETE FROM login_failures WHERE email = ?").run(normalizeEmail(email));
+    countSuccess(app.db, email, client);
     if (!stored.verified) {
       throw new ApiFailure(403, "pendingApproval", "auth.login.error.pendingApproval");
     }
@@ -147,35 +159,37 @@ export async function authRoutes(app: FastifyInstance): Promise<void> {
     if ([...body.password].length < MIN_PASSWORD_LENGTH) {
       throw new ApiFailure(422, "passwordTooShort", "auth.register.error.passwordTooShort");
     }
-    const emailTaken = () => new ApiFailure(409, "emailTaken", "auth.register.error.emailTaken");
-    if (findUserByEmail(app.db, email)) throw emailTaken();
-    // Checked after the input so that a typo does not cost a solved proof.
+    // The proof comes before anything about the address, so each probe costs one.
     consumeProofToken(app.db, body.pow_token, "register");
+    purgeExpiredRows(app.db);
+    const passwordHash = await hashPassword(body.password);
+    const displayName = body.display_name?.trim() || null;
     const verify = app.authSettings.emailVerification;
 
-    let user: UserRecord;
+    let user: UserRecord | null = null;
     try {
-      user = insertUser(app.db, {
-        email,
-        passwordHash: await hashPassword(body.password),
-        displayName: body.display_name?.trim() || null,
-        verified: !verify,
-      });
+      if (!findUserByEmail(app.db, email)) {
+        user = insertUser(app.db, { email, passwordHash, displayName, verified: !verify });
+      }
     } catch (error) {
       // Two registrations of one address can race past the check above.
-      if (error instanceof EmailTakenError) throw emailTaken();
-      throw error;
+      if (!(error instanceof EmailTakenError)) throw error;
     }
+    if (!verify) {
+      // Signing in at once cannot look alike for a taken address; the proof above is the guard.
+      if (!user) throw new ApiFailure(409, "emailTaken", "auth.register.error.emailTaken");
+      reply.code(201);
+      return { ...startSession(request, reply, user), verification_required: false };
+    }
+    // With confirmation by mail, a taken address is answered exactly as a new one; its owner is
+    // told by mail instead.
+    const sent = user ? mailVerification(request, user) : mailRegistrationAttempt(request, email);
     reply.code(201);
-    if (verify) {
-      const sent = mailVerification(request, user);
-      return {
-        user: { ...user, verification_email_sent: sent },
-        desktop_session_id: null,
-        verification_required: true,
-      };
-    }
-    return { ...startSession(request, reply, user), verification_required: false };
+    return {
+      user: { email, display_name: displayName, verification_email_sent: sent },
+      desktop_session_id: null,
+      verification_required: true,
+    };
   });
 
   app.post("/auth/logout", { onRequest: requireSignedIn }, async (request, reply) => {

@@ -16,6 +16,9 @@ export interface ServiceConfig {
   webDist: string;
   /** Folder of the SQLite database; created when missing. */
   dataDir: string;
+  /** Where people reach the service ("https://host[:port]"): mailed links point here, and its
+   * host is one of the names the service answers under. */
+  publicOrigin: string;
   auth: AuthSettings;
 }
 
@@ -25,6 +28,9 @@ export interface AuthSettings {
   powDifficulty: number;
   /** Failed sign-ins of one address after which a proof is demanded. */
   loginFailuresBeforeProof: number;
+  /** Failed sign-ins from one client (on any addresses) after which a proof is demanded; each
+   * further run of as many failures makes the proof harder. */
+  clientLoginFailuresBeforeProof: number;
   /** New accounts must confirm their e-mail address before signing in. */
   emailVerification: boolean;
   /** Anyone may register (the first account may always). */
@@ -36,6 +42,7 @@ export interface AuthSettings {
 export const DEFAULT_AUTH_SETTINGS: AuthSettings = {
   powDifficulty: 4,
   loginFailuresBeforeProof: 3,
+  clientLoginFailuresBeforeProof: 10,
   emailVerification: true,
   selfRegistration: true,
   devRoutes: false,
@@ -64,6 +71,12 @@ export function loadAuthSettings(env: NodeJS.ProcessEnv): AuthSettings {
       d.loginFailuresBeforeProof,
       1000,
     ),
+    clientLoginFailuresBeforeProof: whole(
+      "QUORVEL_CLIENT_LOGIN_FAILURES_BEFORE_PROOF",
+      env.QUORVEL_CLIENT_LOGIN_FAILURES_BEFORE_PROOF,
+      d.clientLoginFailuresBeforeProof,
+      100000,
+    ),
     emailVerification: switchOn(env.QUORVEL_EMAIL_VERIFICATION, d.emailVerification),
     selfRegistration: switchOn(env.QUORVEL_SELF_REGISTRATION, d.selfRegistration),
     devRoutes: switchOn(env.QUORVEL_DEV_ROUTES, d.devRoutes),
@@ -86,10 +99,34 @@ export function parsePort(value: string | undefined): number {
   return port;
 }
 
+/** The loopback service itself, for local runs. */
+export const loopbackOrigin = (port: number) => `http://${SERVICE_HOST}:${port}`;
+
+/** A bare http(s) origin (a trailing "/" is dropped); anything with a path, query or user is
+ * refused, since links are built by appending to it. */
+export function parsePublicOrigin(value: string | undefined, port: number): string {
+  const text = value?.trim().replace(/\/$/, "");
+  if (!text) return loopbackOrigin(port);
+  let url: URL | null = null;
+  try {
+    url = new URL(text);
+  } catch {
+    url = null;
+  }
+  if (!url || !["http:", "https:"].includes(url.protocol) || url.origin !== text) {
+    throw new Error(
+      `QUORVEL_PUBLIC_ORIGIN must be an origin such as "https://tasks.example.org", not "${text}"`,
+    );
+  }
+  return url.origin;
+}
+
 export function loadConfig(env: NodeJS.ProcessEnv): ServiceConfig {
+  const port = parsePort(env.QUORVEL_SERVICE_PORT);
   return {
     host: SERVICE_HOST,
-    port: parsePort(env.QUORVEL_SERVICE_PORT),
+    port,
+    publicOrigin: parsePublicOrigin(env.QUORVEL_PUBLIC_ORIGIN, port),
     webDist: folder(env.QUORVEL_WEB_DIST, resolve(SERVICE_DIR, "../client/dist/web")),
     dataDir: folder(env.QUORVEL_SERVICE_DATA_DIR, resolve(SERVICE_DIR, ".data")),
     auth: loadAuthSettings(env),

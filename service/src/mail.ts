@@ -53,10 +53,19 @@ export function consumeEmailToken(
   })();
 }
 
-/** The client's page for a mailed link, on the origin the request came to. */
+/** Voids every unspent mailed token of a user for one purpose (the other links of a finished
+ * password reset). */
+export function voidEmailTokens(db: SqliteDatabase, userId: number, purpose: EmailTokenPurpose) {
+  db.prepare("UPDATE email_tokens SET used = 1 WHERE user_id = ? AND purpose = ?").run(
+    userId,
+    purpose,
+  );
+}
+
+/** The client's page for a mailed link, on the service's public origin (never on the Host a
+ * request named, which the sender of the request chooses). */
 export function clientLink(request: FastifyRequest, page: string, token: string): string {
-  const origin = `${request.protocol}://${request.headers.host ?? "127.0.0.1"}`;
-  return `${origin}${WEB_PREFIX}${page}?token=${encodeURIComponent(token)}`;
+  return `${request.server.publicOrigin}${WEB_PREFIX}${page}?token=${encodeURIComponent(token)}`;
 }
 
 export function sendMail(

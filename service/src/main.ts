@@ -5,6 +5,7 @@ const config = loadConfig(process.env);
 const app = await buildServer({
   webDist: config.webDist,
   dataDir: config.dataDir,
+  publicOrigin: config.publicOrigin,
   auth: config.auth,
   logger: { level: process.env.QUORVEL_SERVICE_LOG_LEVEL ?? "info" },
 });
@@ -24,7 +25,7 @@ for (const signal of ["SIGINT", "SIGTERM"] as const) {
 try {
   await app.listen({ host: config.host, port: config.port });
   app.log.info(
-    { webDist: config.webDist, dataDir: config.dataDir },
+    { webDist: config.webDist, dataDir: config.dataDir, publicOrigin: config.publicOrigin },
     "Quorvel stand-in service ready",
   );
 } catch (error) {

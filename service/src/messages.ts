@@ -8,6 +8,14 @@ const MESSAGES = {
   bodyTooLarge: { en: "Request body is too large", cs: "Tělo požadavku je příliš velké" },
   unsupportedMediaType: { en: "Unsupported content type", cs: "Nepodporovaný typ obsahu" },
   badRequest: { en: "Bad request", cs: "Chybný požadavek" },
+  tooManyRequests: {
+    en: "Too many requests. Please wait a few minutes and try again.",
+    cs: "Příliš mnoho požadavků. Počkejte několik minut a zkuste to znovu.",
+  },
+  misdirectedRequest: {
+    en: "This service does not answer under that name",
+    cs: "Tato služba pod tímto názvem neodpovídá",
+  },
   internalError: { en: "Internal Server Error", cs: "Interní chyba serveru" },
   webClientMissing: {
     en: "The web client has not been built",

@@ -46,6 +46,13 @@ export class NotificationHub {
     }
   }
 
+  /** Every session of the user ended (a new password): none of their sockets may listen. */
+  endUser(userId: number): void {
+    for (const subscriber of this.byUser.get(userId) ?? []) {
+      subscriber.socket.close(POLICY_VIOLATION, "Session ended");
+    }
+  }
+
   /** A session ended (sign-out): its sockets may not listen any longer. */
   endSession(sessionHash: string): void {
     for (const set of this.byUser.values()) {

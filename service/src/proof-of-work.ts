@@ -6,6 +6,8 @@ import { createHash, randomBytes, randomUUID } from "node:crypto";
 import type { FastifyInstance } from "fastify";
 import type { SqliteDatabase } from "./db.js";
 import { ApiFailure } from "./errors.js";
+import { clientFailures, loginDifficulty } from "./login-throttle.js";
+import { admitChallenge } from "./rate-limits.js";
 import { hashToken } from "./sessions.js";
 
 export const POW_CONTEXTS = ["login", "register", "password_reset"] as const;
@@ -26,22 +28,24 @@ export function proofRequired(): ApiFailure {
   return new ApiFailure(428, "powRequired", "auth.pow.required");
 }
 
-/** Spends a proof token for one request of `context`; refuses used, expired and foreign ones. */
+/** Spends a proof token for one request of `context`; refuses used, expired and foreign ones.
+ * Returns the difficulty the token was earned at. */
 export function consumeProofToken(
   db: SqliteDatabase,
   token: string | undefined,
   context: PowContext,
   now = new Date(),
-): void {
+): number {
   if (token === undefined || token === "") throw proofRequired();
   if (!TOKEN_PATTERN.test(token)) {
     throw new ApiFailure(400, "powMalformedToken", "auth.pow.malformedToken");
   }
-  db.transaction(() => {
+  return db.transaction(() => {
     const tokenHash = hashToken(token);
     const row = db
-      .prepare("SELECT context, expires_at, used FROM pow_tokens WHERE token_hash = ?")
-      .get(tokenHash) as { context: string; expires_at: string; used: number } | undefined;
+      .prepare("SELECT context, difficulty, expires_at, used FROM pow_tokens WHERE token_hash = ?")
+      .get(tokenHash) as
+      { context: string; difficulty: number; expires_at: string; used: number } | undefined;
     if (!row) throw new ApiFailure(400, "powInvalidToken", "auth.pow.invalidToken");
     if (row.used) throw new ApiFailure(400, "powTokenUsed", "auth.pow.tokenUsed");
     if (row.expires_at <= now.toISOString()) {
@@ -51,6 +55,7 @@ export function consumeProofToken(
       throw new ApiFailure(400, "powContextMismatch", "auth.pow.contextMismatch");
     }
     db.prepare("UPDATE pow_tokens SET used = 1 WHERE token_hash = ?").run(tokenHash);
+    return row.difficulty;
   })();
 }
 
@@ -71,12 +76,17 @@ export async function proofOfWorkRoutes(app: FastifyInstance): Promise<void> {
     },
     async (request) => {
       const { context } = request.query as { context: PowContext };
+      admitChallenge(app.db, request.ip);
       const id = randomUUID();
       const challenge = randomBytes(16).toString("hex");
-      const difficulty = app.authSettings.powDifficulty;
+      const difficulty =
+        context === "login"
+          ? loginDifficulty(app.authSettings, clientFailures(app.db, request.ip))
+          : app.authSettings.powDifficulty;
       app.db
         .prepare(
-          "INSERT INTO pow_challenges (id, challenge, context, difficulty, expires_at) VALUES (?, ?, ?, ?, ?)",
+          `INSERT INTO pow_challenges (id, challenge, context, difficulty, expires_at, client)
+           VALUES (?, ?, ?, ?, ?, ?)`,
         )
         .run(
           id,
@@ -84,6 +94,7 @@ export async function proofOfWorkRoutes(app: FastifyInstance): Promise<void> {
           context,
           difficulty,
           new Date(Date.now() + CHALLENGE_LIFETIME_MS).toISOString(),
+          request.ip,
         );
       return { challenge_id: id, challenge, difficulty };
     },
@@ -136,10 +147,13 @@ export async function proofOfWorkRoutes(app: FastifyInstance): Promise<void> {
         app.db.prepare("UPDATE pow_challenges SET used = 1 WHERE id = ?").run(body.challenge_id);
         const issued = randomBytes(32).toString("base64url");
         app.db
-          .prepare("INSERT INTO pow_tokens (token_hash, context, expires_at) VALUES (?, ?, ?)")
+          .prepare(
+            "INSERT INTO pow_tokens (token_hash, context, difficulty, expires_at) VALUES (?, ?, ?, ?)",
+          )
           .run(
             hashToken(issued),
             row.context,
+            row.difficulty,
             new Date(Date.now() + TOKEN_LIFETIME_MS).toISOString(),
           );
         return issued;

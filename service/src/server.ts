@@ -2,10 +2,17 @@ import fastifyCookie from "@fastify/cookie";
 import fastifyWebsocket from "@fastify/websocket";
 import Fastify, { type FastifyInstance, type FastifyServerOptions } from "fastify";
 import { apiRoutes } from "./api.js";
-import { DEFAULT_AUTH_SETTINGS, DEFAULT_BODY_LIMIT, type AuthSettings } from "./config.js";
+import {
+  DEFAULT_AUTH_SETTINGS,
+  DEFAULT_BODY_LIMIT,
+  DEFAULT_PORT,
+  loopbackOrigin,
+  type AuthSettings,
+} from "./config.js";
 import { devRoutes } from "./dev-routes.js";
 import { openDatabase, type Migration, type SqliteDatabase } from "./db.js";
 import { installErrorHandler } from "./errors.js";
+import { installHostCheck } from "./host-check.js";
 import { MIGRATIONS } from "./migrations.js";
 import { NotificationHub } from "./notifications.js";
 import { installValidators } from "./validation.js";
@@ -15,6 +22,8 @@ declare module "fastify" {
   interface FastifyInstance {
     db: SqliteDatabase;
     authSettings: AuthSettings;
+    /** Where people reach the service; mailed links point here. */
+    publicOrigin: string;
   }
 }
 
@@ -25,6 +34,8 @@ export interface BuildServerOptions {
   logger?: FastifyServerOptions["logger"];
   migrations?: readonly Migration[];
   auth?: Partial<AuthSettings>;
+  /** Defaults to the loopback service on its usual port. */
+  publicOrigin?: string;
   /** How long a notification socket may take to authenticate (tests shorten it). */
   socketAuthTimeoutMs?: number;
 }
@@ -43,12 +54,17 @@ export async function buildServer(options: BuildServerOptions): Promise<FastifyI
     db.close();
   });
 
+  const publicOrigin = options.publicOrigin ?? loopbackOrigin(DEFAULT_PORT);
+  app.decorate("publicOrigin", publicOrigin);
+
   installErrorHandler(app);
   installValidators(app);
   await app.register(fastifyCookie);
   app.decorateRequest("signedIn", null);
   app.decorate("notifications", new NotificationHub(options.socketAuthTimeoutMs));
   await app.register(fastifyWebsocket);
+  // After the socket plugin, whose own hooks must see a refused upgrade to close its socket.
+  installHostCheck(app, publicOrigin);
   await registerWebClient(app, options.webDist);
   await app.register(apiRoutes, { prefix: API_PREFIX });
   if (authSettings.devRoutes) await app.register(devRoutes, { prefix: "/__dev" });

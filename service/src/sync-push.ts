@@ -9,7 +9,6 @@ import {
   findRecord,
   findRecordById,
   insertRecord,
-  PROFILE_COLUMNS,
   profileState,
   recordView,
   saveProfile,
@@ -18,7 +17,9 @@ import {
   type RecordType,
   type StoredRecord,
 } from "./sync-store.js";
-import { findUserById, type JsonObject } from "./users.js";
+import { mentionable, MAX_MENTIONS } from "./mentions.js";
+import { isValidProfileField } from "./profile-schema.js";
+import type { JsonObject } from "./users.js";
 
 export interface PushOperation {
   operation_id: string;
@@ -114,20 +115,22 @@ function hashtagColor(name: string): string {
 function checkPatch(entityType: RecordType, patch: JsonObject, index: number): void {
   for (const [field, value] of Object.entries(patch)) {
     const where = `operations.${index}.patch.${field}`;
-    if (!(field in DEFAULTS[entityType])) throw new InvalidOperation(where);
+    if (!Object.hasOwn(DEFAULTS[entityType], field)) throw new InvalidOperation(where);
     if (field === "title" && typeof value !== "string") throw new InvalidOperation(where);
     if ((field === "hashtags" || field === "mentions") && !Array.isArray(value)) {
+      throw new InvalidOperation(where);
+    }
+    if (field === "mentions" && (value as unknown[]).length > MAX_MENTIONS) {
       throw new InvalidOperation(where);
     }
   }
 }
 
 function checkProfilePatch(patch: JsonObject, index: number): void {
-  for (const field of Object.keys(patch)) {
-    const known =
-      (PROFILE_COLUMNS as readonly string[]).includes(field) ||
-      /^preferences\.[A-Za-z0-9_]+$/.test(field);
-    if (!known) throw new InvalidOperation(`operations.${index}.patch.${field}`);
+  for (const [field, value] of Object.entries(patch)) {
+    if (!isValidProfileField(field, value)) {
+      throw new InvalidOperation(`operations.${index}.patch.${field}`);
+    }
   }
 }
 
@@ -162,15 +165,14 @@ function normalizeHashtags(value: unknown): JsonObject[] {
 function resolveMentions(db: SqliteDatabase, userId: number, value: unknown) {
   const mentions: JsonObject[] = [];
   const failed: string[] = [];
-  const allowed = db.prepare("SELECT 1 FROM share_permissions WHERE user_id = ? AND sharer_id = ?");
+  const seen = new Set<number>();
   for (const entry of Array.isArray(value) ? value : []) {
     const id = Number(entry !== null && typeof entry === "object" ? entry.id : entry);
-    if (!Number.isInteger(id) || mentions.some((mention) => mention.id === id)) continue;
-    const person = findUserById(db, id);
-    if (!person || id === userId) continue;
-    const name = person.record.display_name || person.record.email;
-    if (allowed.get(id, userId)) mentions.push({ id, display_name: name });
-    else failed.push(name);
+    if (!Number.isInteger(id) || id === userId || seen.has(id)) continue;
+    seen.add(id);
+    const person = mentionable(db, userId, id);
+    if (person?.allowsSharing) mentions.push({ id, display_name: person.name });
+    else if (person) failed.push(person.name);
   }
   return { mentions, failed };
 }

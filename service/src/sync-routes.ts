@@ -4,6 +4,7 @@
 import type { FastifyInstance } from "fastify";
 import { requireSignedIn, signedIn } from "./authenticate.js";
 import { ApiFailure } from "./errors.js";
+import { publicName } from "./mentions.js";
 import { announcePush } from "./notifications.js";
 import { applyPush, InvalidOperation, type PushOperation } from "./sync-push.js";
 import { changesAfter, currentCursor, liveRecordViews, profileState } from "./sync-store.js";
@@ -73,15 +74,10 @@ export async function syncRoutes(app: FastifyInstance): Promise<void> {
       const logItems = liveRecordViews(app.db, userId, "log_item");
       const sharers = app.db
         .prepare(
-          `SELECT u.id, u.display_name, u.email, u.profile_id FROM share_permissions p
+          `SELECT u.id, u.display_name, u.profile_id FROM share_permissions p
            JOIN users u ON u.id = p.user_id WHERE p.sharer_id = ? ORDER BY u.id`,
         )
-        .all(userId) as {
-        id: number;
-        display_name: string | null;
-        email: string;
-        profile_id: string;
-      }[];
+        .all(userId) as { id: number; display_name: string | null; profile_id: string }[];
       return {
         user,
         todos,
@@ -91,7 +87,7 @@ export async function syncRoutes(app: FastifyInstance): Promise<void> {
           hashtags: hashtagSuggestions([...todos, ...logItems]),
           shareable_friends: sharers.map((friend) => ({
             id: friend.id,
-            display_name: friend.display_name || friend.email,
+            display_name: publicName(friend.display_name, friend.profile_id),
             profile_id: friend.profile_id,
           })),
         },

@@ -6,6 +6,7 @@ import type { FastifyInstance, FastifyReply, FastifyRequest } from "fastify";
 import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { errorBody } from "./errors.js";
+import { isEmbeddablePage, pagePolicyOfFile } from "./page-policy.js";
 
 export const WEB_PREFIX = "/app/";
 export const API_PREFIX = "/app/api";
@@ -34,6 +35,18 @@ export async function registerWebClient(app: FastifyInstance, webDist: string): 
     setHeaders: (res, filePath) => {
       res.setHeader("cache-control", cacheControlFor(filePath));
     },
+  });
+
+  // Nothing the service sends is to be taken for another type than it says. The client's one
+  // page (every HTML answer is index.html) carries its policy, whichever route served it.
+  const page = join(webDist, "index.html");
+  app.addHook("onSend", async (request, reply) => {
+    reply.header("x-content-type-options", "nosniff");
+    if (!String(reply.getHeader("content-type") ?? "").startsWith("text/html")) return;
+    if (!existsSync(page)) return;
+    const embeddable = isEmbeddablePage(request.url);
+    reply.header("content-security-policy", pagePolicyOfFile(page, app.publicOrigin, embeddable));
+    if (!embeddable) reply.header("x-frame-options", "DENY");
   });
 
   app.get("/app", (_request, reply) => reply.redirect(WEB_PREFIX, 302));

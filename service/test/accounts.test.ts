@@ -112,7 +112,9 @@ describe("proof of work", () => {
     const used = await proofToken(app, "register");
     await post("/auth/register", { email, password: PASSWORD, pow_token: used });
     const expired = await proofToken(app, "register");
-    app.db.prepare("UPDATE pow_tokens SET expires_at = '2000-01-01T00:00:00.000Z'").run();
+    app.db
+      .prepare("UPDATE pow_tokens SET expires_at = ?")
+      .run(new Date(Date.now() - 60_000).toISOString());
     const cases: [string | undefined, number, string, RegExp][] = [
       [undefined, 428, "auth.pow.required", /proof-of-work/i],
       [used, 400, "auth.pow.tokenUsed", /token already used/i],

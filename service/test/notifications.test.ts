@@ -7,6 +7,7 @@ import type { AddressInfo } from "node:net";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { WebSocket } from "ws";
 import { buildServer } from "../src/server.js";
+import { issueEmailToken } from "../src/mail.js";
 import { createSession } from "../src/sessions.js";
 import { insertUser } from "../src/users.js";
 import { API, desktopHeaders, makeWorkspace } from "./helpers.js";
@@ -191,5 +192,34 @@ describe("signing out", () => {
     await push(otherSession, [create("todo", { title: "Still here" })]);
     await until(() => staying.messages.length === 1, "the remaining socket's notification");
     staying.socket.close();
+  });
+});
+
+describe("a password reset", () => {
+  it("ends every socket of the user and voids the user's other reset links", async () => {
+    const user = newUser();
+    const other = newUser();
+    const web = await webClient(user.token, user.id);
+    const bystander = await webClient(other.token, other.id);
+    const used = issueEmailToken(app.db, user.id, "reset");
+    const spare = issueEmailToken(app.db, user.id, "reset");
+    const othersLink = issueEmailToken(app.db, other.id, "reset");
+
+    const reset = (token: string) =>
+      app.inject({
+        method: "POST",
+        url: `${API}/auth/reset-password`,
+        payload: { token, new_password: "a brand new secret" },
+      });
+    expect((await reset(used)).statusCode).toBe(200);
+    expect(await web.closed).toBe(1008);
+    await until(() => app.notifications.count(user.id) === 0, "the socket to be dropped");
+
+    // A second mailed link (perhaps in a mailbox someone else reads) no longer works.
+    expect((await reset(spare)).statusCode).toBe(400);
+    // Other people keep their sockets and their links.
+    expect(app.notifications.count(other.id)).toBe(1);
+    expect((await reset(othersLink)).statusCode).toBe(200);
+    bystander.socket.close();
   });
 });

@@ -244,25 +244,32 @@ describe("push", () => {
         entity_type: "user_profile",
         operation: "update",
         ...base,
-        patch: { "preferences.theme": "dark", display_name: "Annie" },
+        patch: { "preferences.communities_label": "teams", display_name: "Annie" },
       }),
     ]);
     expect(first.results[0]).toMatchObject({
       status: "applied",
-      entity: { display_name: "Annie", preferences: { theme: "dark" }, sync_revision: 2 },
+      entity: {
+        display_name: "Annie",
+        preferences: { communities_label: "teams" },
+        sync_revision: 2,
+      },
     });
     const second = await pushOk(ann.headers, [
       op({
         entity_type: "user_profile",
         operation: "update",
         ...base,
-        patch: { "preferences.theme": "light", "preferences.week_start_day": "monday" },
+        patch: {
+          "preferences.communities_label": "network",
+          "preferences.week_start_day": "monday",
+        },
       }),
     ]);
     expect(second.results[0]).toMatchObject({
       status: "conflict",
-      conflicts: [{ field: "preferences.theme", server: "dark", local: "light" }],
-      entity: { preferences: { theme: "dark", week_start_day: "monday" } },
+      conflicts: [{ field: "preferences.communities_label", server: "teams", local: "network" }],
+      entity: { preferences: { communities_label: "teams", week_start_day: "monday" } },
     });
   });
 
@@ -270,9 +277,12 @@ describe("push", () => {
     const ann = newUser("Ann");
     const ben = newUser("Ben");
     const cid = newUser("Cid");
-    app.db
-      .prepare("INSERT INTO share_permissions (user_id, sharer_id) VALUES (?, ?)")
-      .run(ben.id, ann.id);
+    const allow = app.db.prepare(
+      "INSERT INTO share_permissions (user_id, sharer_id) VALUES (?, ?)",
+    );
+    allow.run(ben.id, ann.id);
+    // Ann lets Cid share with her, so she knows of him; he has not allowed her.
+    allow.run(ann.id, cid.id);
     const { results } = await pushOk(ann.headers, [
       op({
         entity_type: "todo",

@@ -234,20 +234,30 @@ describe("one device", () => {
     device.request = (async (path: string, init?: RequestInit) => {
       if (path === "/sync/push" && !changed) {
         changed = true;
-        await updateOfflineProfile(account.userId, { "preferences.theme": "dark" });
+        await updateOfflineProfile(account.userId, { "preferences.communities_label": "teams" });
       }
       return account.request(path, init);
     }) as ApiRequest;
     await pushOutbox(account.userId);
     const [queued] = await readQueuedOperations(account.userId);
-    expect(queued?.patch).toEqual({ "preferences.theme": "dark" });
+    expect(queued?.patch).toEqual({ "preferences.communities_label": "teams" });
     await pushAndPull(account.userId);
     const { user } = await account.request<{ user: JsonObject }>("/auth/me");
-    expect(user).toMatchObject({ display_name: "First", preferences: { theme: "dark" } });
+    expect(user).toMatchObject({
+      display_name: "First",
+      preferences: { communities_label: "teams" },
+    });
   });
 
   it("names the people a task could not be shared with", async () => {
     const friend = await registerAccount(ORIGIN);
+    // The user lets the friend share with them (so they know of each other); the friend has not
+    // returned the favour.
+    await fetch(`${ORIGIN}/app/api/__test/share-permission`, {
+      method: "POST",
+      headers: { "content-type": "application/json" },
+      body: JSON.stringify({ user_id: account.userId, sharer_id: friend.userId }),
+    });
     const device = await signedInDevice();
     await offlineDb.suggestionLists.put({
       userId: account.userId,
@@ -267,7 +277,10 @@ describe("one device", () => {
     } finally {
       delete (globalThis as { window?: EventTarget }).window;
     }
-    expect(seen).toEqual([{ userId: account.userId, names: [friend.user.email] }]);
+    // Named without the e-mail address: the friend set no display name.
+    expect(seen).toEqual([
+      { userId: account.userId, names: [`@${String(friend.user.profile_id)}`] },
+    ]);
     expect((await readOfflineTodoLists(account.userId)).active[0]?.mentions).toEqual([]);
     expect(device).toBeDefined();
   });
@@ -408,7 +421,7 @@ describe("two devices of one user", () => {
     const laptop = await signedInDevice();
     laptop.online = false;
     await updateOfflineProfile(account.userId, { display_name: "Ann" });
-    await updateOfflineProfile(account.userId, { "preferences.theme": "dark" });
+    await updateOfflineProfile(account.userId, { "preferences.communities_label": "teams" });
     await updateOfflineProfile(account.userId, { "preferences.week_start_day": "monday" });
     expect(await countPendingOperations(account.userId)).toBe(1);
     laptop.online = true;
@@ -418,7 +431,10 @@ describe("two devices of one user", () => {
     const row = await offlineDb.userProfiles.get(account.userId);
     expect(row).toMatchObject({
       syncStatus: "synced",
-      data: { display_name: "Ann", preferences: { theme: "dark", week_start_day: "monday" } },
+      data: {
+        display_name: "Ann",
+        preferences: { communities_label: "teams", week_start_day: "monday" },
+      },
     });
     expect(phone).toBeDefined();
   });

@@ -13,6 +13,16 @@ describe("the return path", () => {
     ["", "/"],
     [undefined, "/"],
     [42, "/"],
+    // Browsers read a backslash as "/" and drop tabs and line breaks: these would leave the site.
+    ["/\\evil.example", "/"],
+    ["/\\/evil.example", "/"],
+    ["/settings\\..\\..", "/"],
+    ["/\t/evil.example", "/"],
+    ["/\n/evil.example", "/"],
+    ["/\r/evil.example", "/"],
+    ["/settings\u0000", "/"],
+    ["/settings\u007f", "/"],
+    ["/settings\u0085", "/"],
   ])("%j → %s", (from, expected) => {
     expect(returnPath(from)).toBe(expected);
   });

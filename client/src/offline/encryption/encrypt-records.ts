@@ -1,7 +1,9 @@
-// Encryption of the texts a change sends. A value that already looks like a token is sent as it
-// is: encrypting a token again would bury the text under a second layer that no screen unwraps.
+// Encryption of the texts a change sends. A value that is already a token of the session's key
+// is sent as it is: encrypting it again would bury the text under a second layer that no screen
+// unwraps. Anything else (also text that merely starts like a token, or a token of another key)
+// is encrypted, so no plain text of a private item is ever sent as if it were a token.
 
-import { encryptField, looksEncrypted } from "./fernet";
+import { encryptField, isOwnToken } from "./fernet";
 
 export interface SubtaskTexts {
   id: unknown;
@@ -9,9 +11,10 @@ export interface SubtaskTexts {
   description: string | null;
 }
 
-/** The text as a token (left alone when it is one already). */
-export const encryptText = (text: string, passphrase: string, salt: string): Promise<string> =>
-  looksEncrypted(text) ? Promise.resolve(text) : encryptField(passphrase, text, salt);
+/** The text as a token (left alone when it is a token of this key already). */
+export async function encryptText(text: string, passphrase: string, salt: string): Promise<string> {
+  return (await isOwnToken(passphrase, text, salt)) ? text : encryptField(passphrase, text, salt);
+}
 
 /** A copy of the patch with `title` and `description` encrypted where they are text (an empty
  * description stays empty). */

@@ -47,6 +47,27 @@ export async function encryptField(
   return toBase64Url(token);
 }
 
+/** Whether the text is a token of this passphrase and salt: the right shape, and an HMAC that
+ * verifies with the derived signing key. Text that merely starts like a token is not one. */
+export async function isOwnToken(
+  passphrase: string,
+  text: unknown,
+  saltHex: string,
+  options?: DeriveOptions,
+): Promise<boolean> {
+  if (!looksEncrypted(text)) return false;
+  const bytes = fromBase64Url(text as string);
+  if (!bytes || bytes.length < MIN_TOKEN_BYTES || bytes[0] !== VERSION) return false;
+  const { signingKey } = await deriveItemKey(passphrase, saltHex, options);
+  const signedEnd = bytes.length - HMAC_BYTES;
+  return crypto.subtle.verify(
+    "HMAC",
+    signingKey,
+    bytes.subarray(signedEnd),
+    bytes.subarray(0, signedEnd),
+  );
+}
+
 export async function decryptField(
   passphrase: string,
   token: string,

@@ -10,6 +10,7 @@ export {
   encryptField,
   HMAC_FAILED,
   INVALID_VERSION,
+  isOwnToken,
   looksEncrypted,
   NOT_BASE64,
   TOKEN_TOO_SHORT,

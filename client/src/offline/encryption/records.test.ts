@@ -175,6 +175,31 @@ describe("encrypting texts", () => {
     if (patch.title === "TOKEN") expect(result.title).toBe(titleToken);
   });
 
+  it("encrypts text that only starts like a token, and a token made with another key", async () => {
+    const foreign = await encryptField("another passphrase", "theirs", SALT);
+    const lookalikes = ["gAAAAAB my notes", `gAAAAA${"A".repeat(100)}`, broken, foreign];
+    for (const text of lookalikes) {
+      const result = await encryptTitleAndDescription(
+        { title: text, description: text },
+        KEY,
+        SALT,
+      );
+      expect(result.title).not.toBe(text);
+      expect([await dec(result.title), await dec(result.description)]).toEqual([text, text]);
+    }
+    const subtasks = await encryptSubtaskTexts(
+      lookalikes.map((text, id) => ({ id, title: text, description: text })),
+      KEY,
+      SALT,
+    );
+    for (const [index, subtask] of subtasks.entries()) {
+      expect([await dec(subtask.title), await dec(subtask.description)]).toEqual([
+        lookalikes[index],
+        lookalikes[index],
+      ]);
+    }
+  });
+
   it("gives each subtask's id, title and description, an empty description as null", async () => {
     const subtasks = [
       { id: 7, title: "first", description: "", is_completed: true },
