@@ -8,6 +8,7 @@ import { BrowserRouter } from "react-router";
 import { Toaster } from "sonner";
 import { App } from "./App";
 import { prefetchHome } from "./app/AppRoutes";
+import { warmStart } from "./app/warm-start";
 import { BASE_PATH } from "./lib/build-constants";
 import { initI18n } from "./lib/i18n";
 import "./lib/origins";
@@ -31,6 +32,7 @@ void applyServiceWorkerPolicy(
 
 const queryClient = createQueryClient();
 prefetchHome();
+void warmStart(queryClient);
 
 const container = document.getElementById("root");
 if (!container) throw new Error('The page has no element with id "root"');

@@ -6,6 +6,7 @@ import { useTranslation } from "react-i18next";
 import { EncryptionKeyDialog, isLockedItem, useEncryption } from "../offline/encryption";
 import { TaskRow } from "./TaskRow";
 import { isOpen, type TodoLists, type TodoRecord } from "./todo-record";
+import { useProgressiveCount } from "./use-progressive-count";
 import { useTodoActions } from "./use-todo-actions";
 
 export function TaskStream({ lists, loaded }: { lists: TodoLists; loaded: boolean }) {
@@ -69,10 +70,11 @@ function TaskList({
   hasKey: boolean;
   onToggle: (todo: TodoRecord, isCompleted: boolean) => void;
 }) {
+  const shown = useProgressiveCount(todos.length);
   if (todos.length === 0) return null;
   return (
     <ul className={className}>
-      {todos.map((todo) => (
+      {todos.slice(0, shown).map((todo) => (
         <TaskRow
           key={String(todo.client_id ?? todo.id)}
           todo={todo}

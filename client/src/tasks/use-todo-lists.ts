@@ -10,6 +10,17 @@ import { decryptTodoLists, useEncryption } from "../offline/encryption";
 import { TODOS_KEY } from "./todo-mutations";
 import { EMPTY_TODO_LISTS, type TodoLists } from "./todo-record";
 
+/** The user's lists from the local store, decrypted when the passphrase is at hand. */
+export async function readTodoLists(
+  userId: number | null,
+  key: string | null,
+  salt: string | null,
+): Promise<TodoLists> {
+  if (typeof userId !== "number") return EMPTY_TODO_LISTS;
+  const lists = await readOfflineTodoLists(userId);
+  return (await decryptTodoLists(lists, key, salt)) as TodoLists;
+}
+
 export function useTodoLists() {
   const queryClient = useQueryClient();
   const userId = useCurrentUser().data?.id ?? null;
@@ -25,10 +36,6 @@ export function useTodoLists() {
 
   return useQuery({
     queryKey: TODOS_KEY,
-    queryFn: async (): Promise<TodoLists> => {
-      if (typeof userId !== "number") return EMPTY_TODO_LISTS;
-      const lists = await readOfflineTodoLists(userId);
-      return (await decryptTodoLists(lists, key, salt)) as TodoLists;
-    },
+    queryFn: () => readTodoLists(userId, key, salt),
   });
 }

@@ -32,6 +32,8 @@ import { SyncController, type SyncDependencies } from "./sync-controller";
 import { SyncStatusContext, type SyncStatus } from "./sync-status";
 
 export const SYNC_INTERVAL_MS = 60_000;
+/** How long after the page's start the first run may begin (later changes run at once). */
+export const FIRST_RUN_AFTER_START_MS = 1_500;
 
 export interface SyncRunnerProps {
   children?: ReactNode;
@@ -107,9 +109,15 @@ export function SyncRunner({
 
   useEffect(() => {
     if (userId === null) return;
-    void controller.run();
+    // The first run waits a moment after the page starts, so that downloading and storing the
+    // service's answer does not compete with the first paint of the user's screen.
+    const first = setTimeout(
+      () => void controller.run(),
+      Math.max(0, FIRST_RUN_AFTER_START_MS - performance.now()),
+    );
     const timer = setInterval(() => void controller.run(), SYNC_INTERVAL_MS);
     return () => {
+      clearTimeout(first);
       clearInterval(timer);
       controller.stopRetrying();
     };
