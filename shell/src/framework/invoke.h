@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "framework/commands.h"
 #include "framework/context.h"
@@ -17,9 +19,17 @@ struct InvokeRequest {
   std::string origin;  // scheme://host[:port] of the calling page
 };
 
-// Parses the page's message text ({"cmd": "...", "args": {...}}); a malformed message
-// yields a request whose command is empty and whose args carry the reason.
-bool parse_invoke_message(const std::string& text, InvokeRequest& out, std::string& error);
+// Limits on a page's message, checked before it is parsed.
+inline constexpr std::size_t kMaxInvokeMessageBytes = 32 * 1024 * 1024;
+inline constexpr std::size_t kMaxInvokeNesting =
+    64;  // of arrays and objects, the message's own included
+
+// Reads the page's message text ({"cmd": "...", "args": {...}, "key": "..."}) into `out`.
+// Returns the refusal for the page instead: a message too large or nested too deeply (found
+// before parsing), a malformed one, or one whose key is not `key` (found before the
+// arguments are taken).
+std::optional<std::string> read_invoke_message(std::string_view text, std::string_view key,
+                                               InvokeRequest& out);
 
 std::string unknown_command_error(std::string_view command);
 

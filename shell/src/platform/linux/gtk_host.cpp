@@ -292,15 +292,8 @@ class GtkHost final : public framework::WebViewHost {
     g_free(raw);
 
     framework::InvokeRequest request;
-    std::string error;
-    if (!framework::parse_invoke_message(text, request, error)) {
-      webkit_script_message_reply_return_error_message(reply, error.c_str());
-      return TRUE;
-    }
-    Json parsed = Json::parse(text, nullptr, false);
-    auto key = parsed.find("key");
-    if (key == parsed.end() || !key->is_string() || key->get<std::string>() != self->key_) {
-      webkit_script_message_reply_return_error_message(reply, "invoke refused: unknown sender");
+    if (auto refused = framework::read_invoke_message(text, self->key_, request)) {
+      webkit_script_message_reply_return_error_message(reply, refused->c_str());
       return TRUE;
     }
     request.window_label = "main";
