@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/commands.h"
 #include "framework/context.h"
@@ -42,12 +43,16 @@ class App {
   std::optional<std::string> run();
 
   static std::string app_origin();  // the origin the embedded client is served from
+  // The origins whose documents may call native commands: the app's, and in development
+  // builds the development server's.
+  const std::vector<std::string>& trusted_origins() const { return trusted_origins_; }
 
  private:
   Context context_;
   CommandRegistry commands_;
   PluginRegistry plugins_;
   std::shared_ptr<ManagedState> state_;
+  std::vector<std::string> trusted_origins_;
   WorkerPool pool_;
   Dispatcher dispatcher_;
   std::unique_ptr<WebViewHost> host_;

@@ -4,6 +4,7 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "framework/assets/serve_asset.h"
 #include "framework/paths.h"
 #include "platform/linux/bridge_script.h"
+#include "platform/linux/navigation_policy.h"
 
 namespace quorvel::platform::linux_gtk {
 namespace {
@@ -31,24 +33,20 @@ constexpr char kAppScheme[] = "velvane";
 constexpr char kAssetScheme[] = "asset";
 constexpr char kInvokeHandler[] = "velvaneInvoke";
 
+void open_with_desktop(const std::string& url) {
+  GError* error = nullptr;
+  if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) {
+    std::fprintf(stderr, "quorvel: cannot open %s: %s\n", url.c_str(), error->message);
+    g_error_free(error);
+  }
+}
+
 std::string random_key() {
   std::random_device rd;
   std::string key;
   static constexpr char kHex[] = "0123456789abcdef";
   for (int i = 0; i < 32; ++i) key.push_back(kHex[rd() & 15]);
   return key;
-}
-
-// scheme://host[:port] of a URI, as the page's origin.
-std::string origin_of(const char* uri) {
-  if (uri == nullptr) return {};
-  GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
-  if (parsed == nullptr) return {};
-  std::string origin = std::string(g_uri_get_scheme(parsed)) + "://";
-  if (const char* host = g_uri_get_host(parsed)) origin += host;
-  if (int port = g_uri_get_port(parsed); port > 0) origin += ":" + std::to_string(port);
-  g_uri_unref(parsed);
-  return origin;
 }
 
 GInputStream* stream_of(std::vector<std::uint8_t> body) {
@@ -112,7 +110,9 @@ gboolean deliver_reply(gpointer data) {
 
 class GtkHost final : public framework::WebViewHost {
  public:
-  explicit GtkHost(HostOptions options) : options_(options), key_(random_key()) {}
+  explicit GtkHost(HostOptions options) : options_(std::move(options)) {
+    if (!options_.open_externally) options_.open_externally = &open_with_desktop;
+  }
 
   std::optional<std::string> run(App& app) override {
     if (!gtk_init_check(nullptr, nullptr))
@@ -154,13 +154,9 @@ class GtkHost final : public framework::WebViewHost {
                                                                            nullptr);
     g_signal_connect(content, "script-message-with-reply-received::velvaneInvoke",
                      G_CALLBACK(&GtkHost::on_invoke), this);
-    const std::string script = bridge_script(kInvokeHandler, key_, config->label);
-    WebKitUserScript* user_script =
-        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, user_script);
-    webkit_user_script_unref(user_script);
-
+    content_ = content;
+    window_label_ = config->label;
+    install_bridge_script();
     web_view_ = WEBKIT_WEB_VIEW(g_object_new(
         WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager", content,
         "is-controlled-by-automation", options_.automation ? TRUE : FALSE, nullptr));
@@ -168,7 +164,12 @@ class GtkHost final : public framework::WebViewHost {
     WebKitSettings* settings = webkit_web_view_get_settings(web_view_);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    // A document restored from the cache would keep the key of an earlier load.
+    webkit_settings_set_enable_page_cache(settings, FALSE);
     g_signal_connect(web_view_, "close", G_CALLBACK(&GtkHost::on_web_view_close), this);
+    g_signal_connect(web_view_, "decide-policy", G_CALLBACK(&GtkHost::on_decide_policy), this);
+    g_signal_connect(web_view_, "load-changed", G_CALLBACK(&GtkHost::on_load_changed), this);
+    g_signal_connect(web_view_, "load-failed", G_CALLBACK(&GtkHost::on_load_failed), this);
 
     window_ = create_window(*config);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
@@ -291,13 +292,18 @@ class GtkHost final : public framework::WebViewHost {
     std::string text(raw);
     g_free(raw);
 
+    // A document being replaced, or one that is not the app's, reaches nothing.
+    if (self->load_pending_) {
+      webkit_script_message_reply_return_error_message(reply, "invoke refused: a page is loading");
+      return TRUE;
+    }
     framework::InvokeRequest request;
-    if (auto refused = framework::read_invoke_message(text, self->key_, request)) {
+    if (auto refused = framework::read_invoke_message(text, self->document_key_, request)) {
       webkit_script_message_reply_return_error_message(reply, refused->c_str());
       return TRUE;
     }
     request.window_label = "main";
-    request.origin = origin_of(webkit_web_view_get_uri(self->web_view_));
+    request.origin = self->document_origin_;
 
     webkit_script_message_reply_ref(reply);
     auto* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));
@@ -306,6 +312,84 @@ class GtkHost final : public framework::WebViewHost {
       g_main_context_invoke(nullptr, deliver_reply, new PendingReply{reply, js, std::move(result)});
     });
     return TRUE;
+  }
+
+  // The bridge script, with a fresh key, for the app's documents only; the page's own
+  // origin is checked again for every call.
+  void install_bridge_script() {
+    script_key_ = random_key();
+    const std::string script = bridge_script(kInvokeHandler, script_key_, window_label_);
+    std::vector<std::string> patterns;
+    for (const auto& origin : app_->trusted_origins()) {
+      // Allow-list patterns name a host without its port.
+      std::string pattern = origin;
+      if (auto colon = pattern.find(':', pattern.find("://") + 3); colon != std::string::npos)
+        pattern.erase(colon);
+      patterns.push_back(pattern + "/*");
+    }
+    std::vector<const char*> allow;
+    for (const auto& p : patterns) allow.push_back(p.c_str());
+    allow.push_back(nullptr);
+    WebKitUserScript* user_script =
+        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow.data(), nullptr);
+    webkit_user_content_manager_remove_all_scripts(content_);
+    webkit_user_content_manager_add_script(content_, user_script);
+    webkit_user_script_unref(user_script);
+  }
+
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer data) {
+    auto* self = static_cast<GtkHost*>(data);
+    const auto& trusted = self->app_->trusted_origins();
+    std::string uri;
+    NavigationVerdict verdict = NavigationVerdict::kAllow;
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
+      uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+      verdict = top_document_verdict(uri, trusted);
+    } else {
+      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      verdict = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION
+                    ? new_window_verdict(uri)
+                    : navigation_verdict(uri, trusted);
+    }
+    if (verdict == NavigationVerdict::kAllow) {
+      webkit_policy_decision_use(decision);
+      return TRUE;
+    }
+    if (verdict == NavigationVerdict::kOpenExternally) self->options_.open_externally(uri);
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+
+  // Each load gets a new key; the document being replaced is refused until the new one
+  // is committed, and only then is its origin known.
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    auto* self = static_cast<GtkHost*>(data);
+    if (event == WEBKIT_LOAD_STARTED) {
+      self->load_pending_ = true;
+      self->install_bridge_script();
+    } else if (event == WEBKIT_LOAD_COMMITTED) {
+      self->load_pending_ = false;
+      self->document_key_ = self->script_key_;
+      const char* uri = webkit_web_view_get_uri(view);
+      self->document_origin_ = origin_of(uri != nullptr ? uri : "");
+    }
+  }
+
+  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent event, gchar*, GError* error,
+                                 gpointer data) {
+    auto* self = static_cast<GtkHost*>(data);
+    // Nothing was committed: the earlier document stays, with its key.
+    if (event != WEBKIT_LOAD_COMMITTED) self->load_pending_ = false;
+    // A load the policy stopped is no failure to show.
+    return g_error_matches(error, WEBKIT_POLICY_ERROR,
+                           WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+           g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
   }
 
   static gboolean on_web_view_close(WebKitWebView*, gpointer data) {
@@ -330,7 +414,12 @@ class GtkHost final : public framework::WebViewHost {
   }
 
   HostOptions options_;
-  std::string key_;
+  std::string window_label_;
+  WebKitUserContentManager* content_ = nullptr;
+  std::string script_key_;       // in the script the next document receives
+  std::string document_key_;     // of the committed document
+  std::string document_origin_;  // of the committed document
+  bool load_pending_ = false;
   App* app_ = nullptr;
   framework::AssetScope asset_scope_;
   WebKitWebContext* web_context_ = nullptr;
