@@ -244,6 +244,8 @@ FetchOutcome fetch_image(const ImageUrl& url, const FetchOptions& options) {
     if (exchange.refused) return *exchange.refused;
     if (!exchange.kind) return SkipReason::kUnsupportedContentType;
     if (!completed) return SkipReason::kDownloadFailed;
+    if (!body_matches_kind(exchange.body, exchange.kind->extension))
+      return SkipReason::kUnsupportedContentType;
     return FetchedImage{std::move(exchange.body), std::move(*exchange.kind)};
   }
 }
