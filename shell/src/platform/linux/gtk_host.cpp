@@ -11,12 +11,12 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/asset_protocol.h"
 #include "framework/assets/asset_table.h"
 #include "framework/assets/decompress.h"
-#include "framework/assets/mime_type.h"
 #include "framework/assets/serve_asset.h"
 #include "framework/paths.h"
 #include "platform/linux/bridge_script.h"
@@ -66,7 +66,8 @@ void finish_not_found(WebKitURISchemeRequest* request) {
 }
 
 void finish_with(WebKitURISchemeRequest* request, std::vector<std::uint8_t> body,
-                 const std::string& mime, const std::string* policy) {
+                 const std::string& mime,
+                 const std::vector<std::pair<std::string, std::string>>& extra_headers) {
   const auto size = static_cast<gint64>(body.size());
   GInputStream* stream = stream_of(std::move(body));
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
@@ -74,12 +75,18 @@ void finish_with(WebKitURISchemeRequest* request, std::vector<std::uint8_t> body
   webkit_uri_scheme_response_set_content_type(response, mime.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", mime.c_str());
-  if (policy != nullptr)
-    soup_message_headers_append(headers, "Content-Security-Policy", policy->c_str());
+  for (const auto& [name, value] : extra_headers)
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
   g_object_unref(stream);
+}
+
+void finish_refused(WebKitURISchemeRequest* request, const char* why) {
+  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, why);
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
 }
 
 struct PendingReply {
@@ -254,31 +261,21 @@ class GtkHost final : public framework::WebViewHost {
       finish_not_found(request);
       return;
     }
-    const std::string* policy =
-        served.content_security_policy ? &*served.content_security_policy : nullptr;
-    finish_with(request, std::move(served.body), served.mime_type, policy);
+    std::vector<std::pair<std::string, std::string>> headers;
+    if (served.content_security_policy)
+      headers.emplace_back("Content-Security-Policy", *served.content_security_policy);
+    finish_with(request, std::move(served.body), served.mime_type, headers);
   }
 
   static void on_asset_request(WebKitURISchemeRequest* request, gpointer data) {
     auto* self = static_cast<GtkHost*>(data);
-    auto file = framework::resolve_scoped_asset(webkit_uri_scheme_request_get_path(request),
-                                                self->asset_scope_);
-    if (!file) {
-      GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED,
-                                          "asset outside the allowed scope");
-      webkit_uri_scheme_request_finish_error(request, error);
-      g_error_free(error);
-      return;
-    }
-    std::ifstream in(*file, std::ios::binary);
-    std::vector<std::uint8_t> body((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-      finish_not_found(request);
-      return;
-    }
-    std::string mime(framework::mime_type_for(file->string(), body));
-    finish_with(request, std::move(body), mime, nullptr);
+    // Only while the window shows the app's own document (which frame asks is not known).
+    if (self->load_pending_ || self->document_origin_ != App::app_origin())
+      return finish_refused(request, "assets are served to the app only");
+    auto answer = framework::answer_asset_request(webkit_uri_scheme_request_get_path(request),
+                                                  self->asset_scope_);
+    if (!answer.served) return finish_refused(request, answer.refusal.c_str());
+    finish_with(request, std::move(answer.body), answer.mime_type, answer.headers);
   }
 
   static gboolean on_invoke(WebKitUserContentManager*, JSCValue* message,
