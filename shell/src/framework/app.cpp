@@ -39,9 +39,18 @@ App::App(Context context, CommandRegistry commands, PluginRegistry plugins,
     if (plugin.setup) plugin.setup(context_, *state_);
 }
 
+App::~App() { stop_work(); }
+
 std::optional<std::string> App::run() {
   if (!host_) return std::string("no web-view host");
-  return host_->run(*this);
+  auto outcome = host_->run(*this);
+  stop_work();
+  return outcome;
+}
+
+void App::stop_work() {
+  dispatcher_.close();
+  pool_.shutdown();
 }
 
 Builder::Builder() : state_(std::make_shared<ManagedState>()) {}

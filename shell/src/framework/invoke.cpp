@@ -136,26 +136,42 @@ std::optional<std::string> Dispatcher::refusal(const InvokeRequest& request) con
          " not allowed by the window's capabilities";
 }
 
+void Dispatcher::close() {
+  std::lock_guard lock(gate_->mutex);
+  gate_->open = false;
+}
+
 void Dispatcher::dispatch(InvokeRequest request, std::function<void(CommandResult)> reply) const {
+  // Every answer passes the gate, from whichever thread it comes.
+  reply = [gate = gate_, reply = std::move(reply)](CommandResult result) {
+    std::lock_guard lock(gate->mutex);
+    if (gate->open) reply(std::move(result));
+  };
+  {
+    std::lock_guard lock(gate_->mutex);
+    if (!gate_->open) return;  // the loop has ended: nobody is there to answer
+  }
   if (auto refused = refusal(request)) {
     reply(CommandResult::error(*refused));
     return;
   }
   const Command* command = lookup(request);
+  InvokeContext ctx{context_, state_, request.window_label, pool_.stop_token()};
   if (command->deferred) {
     try {
-      command->deferred(request.args, {context_, state_, request.window_label}, reply);
+      command->deferred(request.args, ctx, reply);
     } catch (const std::exception& e) {
       reply(CommandResult::error(e.what()));
     }
     return;
   }
   if (command->run_on == RunOn::kCallerThread) {
-    reply(run_guarded(*command, request.args, {context_, state_, request.window_label}));
+    reply(run_guarded(*command, request.args, ctx));
     return;
   }
   pool_.post([this, command, request = std::move(request), reply = std::move(reply)] {
-    reply(run_guarded(*command, request.args, {context_, state_, request.window_label}));
+    reply(run_guarded(*command, request.args,
+                      {context_, state_, request.window_label, pool_.stop_token()}));
   });
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +45,11 @@ class Dispatcher {
 
   void dispatch(InvokeRequest request, std::function<void(CommandResult)> reply) const;
 
+  // Called once the event loop has ended: later calls are refused, and replies of work
+  // still in flight are dropped instead of reaching the platform. Waits for a reply being
+  // handed over at that moment.
+  void close();
+
   // Exposed for tests: the refusal, if any, before a command runs.
   std::optional<std::string> refusal(const InvokeRequest& request) const;
 
@@ -55,6 +62,13 @@ class Dispatcher {
   ManagedState& state_;
   WorkerPool& pool_;
   std::vector<std::string> trusted_origins_;
+
+  // Shared with every reply handed out, which may outlive the dispatcher.
+  struct Gate {
+    std::mutex mutex;
+    bool open = true;
+  };
+  std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
 };
 
 }  // namespace quorvel::framework
