@@ -4,6 +4,7 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -270,7 +271,9 @@ class GtkHost final : public framework::WebViewHost {
   static void on_asset_request(WebKitURISchemeRequest* request, gpointer data) {
     auto* self = static_cast<GtkHost*>(data);
     // Only while the window shows the app's own document (which frame asks is not known).
-    if (self->load_pending_ || self->document_origin_ != App::app_origin())
+    const auto& trusted = self->app_->trusted_origins();
+    if (self->load_pending_ ||
+        std::find(trusted.begin(), trusted.end(), self->document_origin_) == trusted.end())
       return finish_refused(request, "assets are served to the app only");
     auto answer = framework::answer_asset_request(webkit_uri_scheme_request_get_path(request),
                                                   self->asset_scope_);
@@ -305,8 +308,14 @@ class GtkHost final : public framework::WebViewHost {
     webkit_script_message_reply_ref(reply);
     auto* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));
     self->app_->dispatcher().dispatch(std::move(request), [reply, js](CommandResult result) {
-      // Replies must reach WebKit on the main thread; from there this runs at once.
-      g_main_context_invoke(nullptr, deliver_reply, new PendingReply{reply, js, std::move(result)});
+      // WebKit is touched only by the thread running its loop: from there the reply goes at
+      // once, from elsewhere it waits for the loop. Not an invoke, which would run it on a
+      // worker once the loop has ended and nobody owns the context.
+      auto* pending = new PendingReply{reply, js, std::move(result)};
+      if (g_main_context_is_owner(g_main_context_default()))
+        deliver_reply(pending);
+      else
+        g_idle_add_full(G_PRIORITY_DEFAULT, deliver_reply, pending, nullptr);
     });
     return TRUE;
   }
