@@ -113,6 +113,19 @@ test.describe("article image cache", () => {
     expect(shown.width).toBeGreaterThan(0);
   });
 
+  test("a file is served as the picture type its name records, never as what it contains", async () => {
+    // A vector drawing under a picture's name, as a cache written before downloads were
+    // checked could hold; as a drawing it would render and could carry script.
+    const svgPath = join(folder, `${sha256("https://images.example.com/vector.png")}.png`);
+    writeFileSync(
+      svgPath,
+      `<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40"><rect width="40" height="40"/></svg>`,
+    );
+    expect(await showImage(assetUrl(svgPath))).toEqual({ loaded: false, width: 0 });
+    // A real picture next to it still shows.
+    expect((await showImage(assetUrl(imagePath))).loaded).toBe(true);
+  });
+
   test("files outside the cache folder are refused", async () => {
     expect(existsSync(outsidePath)).toBe(true);
     const tries = [

@@ -48,10 +48,12 @@ export class ShellSession {
   ) {}
 
   /** Starts the WebDriver and, through it, the shell at `binary`: with fresh data folders, or
-   * with those of an earlier session to see what the shell kept. */
+   * with those of an earlier session to see what the shell kept. `env` adds to the shell's
+   * environment. */
   static async start(
     binary: string,
     dataHome: string = mkdtempSync(join(tmpdir(), 'quorvel-shell-')),
+    env: Record<string, string> = {},
   ): Promise<ShellSession> {
     const port = await freePort();
     const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
@@ -60,6 +62,7 @@ export class ShellSession {
         ...process.env,
         XDG_DATA_HOME: join(dataHome, 'data'),
         XDG_CACHE_HOME: join(dataHome, 'cache'),
+        ...env,
       },
     });
     const base = `http://127.0.0.1:${port}`;

@@ -58,6 +58,7 @@ add_library(quorvel_desktop_lib STATIC
   src/lib/run.cpp
   src/platform/linux/bridge_script.cpp
   src/platform/linux/gtk_host.cpp
+  src/platform/linux/navigation_policy.cpp
   "${QUORVEL_GENERATED_DIR}/generated_context.cpp")
 target_include_directories(quorvel_desktop_lib PUBLIC src)
 # The asset table is linked into each executable, so a test variant can embed another one.

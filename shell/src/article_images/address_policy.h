@@ -26,8 +26,8 @@ struct IpAddress {
 // Decides whether the cache may connect to an address: true means the address is blocked.
 using AddressPolicy = std::function<bool(const IpAddress&)>;
 
-// Local, private, link-local, multicast and reserved addresses, including IPv6 forms that
-// embed a blocked IPv4 address, are never fetched from.
+// Local, private, link-local, multicast and reserved addresses, the NAT64 prefix, and IPv6
+// forms that embed a blocked IPv4 address (mapped, compatible, 6to4) are never fetched from.
 bool is_blocked_address(const IpAddress& address);
 
 }  // namespace quorvel::article_images

@@ -61,6 +61,7 @@ ArticleImageCache::ArticleImageCache(framework::AsyncLock& lock, ArticleImageCac
   fetch_options_.max_bytes = options_.limits.max_image_bytes;
   fetch_options_.max_redirects = options_.limits.max_redirects;
   fetch_options_.timeout = options_.request_timeout;
+  fetch_options_.stop = options_.stop;
 }
 
 std::string ArticleImageCache::path_of(const std::string& file_name) const {

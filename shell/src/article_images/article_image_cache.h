@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,6 +41,7 @@ struct ArticleImageCacheOptions {
   Clock clock;
   CacheLimits limits;
   std::chrono::milliseconds request_timeout{20'000};
+  std::stop_token stop;  // when set, the call downloads nothing more
 };
 
 // The platform's resolver, the blocked-address rules, the system clock and the standard limits.

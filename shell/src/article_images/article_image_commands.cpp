@@ -41,8 +41,9 @@ Command cache_command(const char* name, Run run) {
     auto state = ctx.state.get<ArticleImageCacheState>();
     if (!state) return CommandResult::error("the article image cache is not set up");
     try {
-      ArticleImageCache cache(state->lock,
-                              production_options(article_image_folder(ctx.context.identifier)));
+      auto options = production_options(article_image_folder(ctx.context.identifier));
+      options.stop = ctx.stop;
+      ArticleImageCache cache(state->lock, std::move(options));
       return CommandResult::ok(run(cache, *urls).to_json());
     } catch (const ArticleImageCacheError& e) {
       return CommandResult::error(e.what());

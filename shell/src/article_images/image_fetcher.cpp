@@ -123,6 +123,11 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   return line.size();
 }
 
+// Called by the client while a transfer runs, also when no data moves.
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<Exchange*>(user)->options->stop.stop_requested() ? 1 : 0;
+}
+
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto& exchange = *static_cast<Exchange*>(user);
   size_t length = size * count;
@@ -212,6 +217,9 @@ bool perform(const ImageUrl& url, Exchange& exchange) {
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &exchange);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &exchange);
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progress);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &exchange);
   return curl_easy_perform(h) == CURLE_OK;
 }
 
@@ -220,6 +228,7 @@ bool perform(const ImageUrl& url, Exchange& exchange) {
 FetchOutcome fetch_image(const ImageUrl& url, const FetchOptions& options) {
   ImageUrl current = url;
   for (int followed = 0;; ++followed) {
+    if (options.stop.stop_requested()) return SkipReason::kDownloadFailed;
     auto addresses = addresses_for(current, options);
     if (auto* reason = std::get_if<SkipReason>(&addresses)) return *reason;
     Exchange exchange;
@@ -244,6 +253,8 @@ FetchOutcome fetch_image(const ImageUrl& url, const FetchOptions& options) {
     if (exchange.refused) return *exchange.refused;
     if (!exchange.kind) return SkipReason::kUnsupportedContentType;
     if (!completed) return SkipReason::kDownloadFailed;
+    if (!body_matches_kind(exchange.body, exchange.kind->extension))
+      return SkipReason::kUnsupportedContentType;
     return FetchedImage{std::move(exchange.body), std::move(*exchange.kind)};
   }
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <variant>
 
@@ -21,6 +22,7 @@ struct FetchOptions {
   std::uint64_t max_bytes = 5'242'880;
   int max_redirects = 5;
   std::chrono::milliseconds timeout{20'000};  // for each request, redirects each get their own
+  std::stop_token stop;                       // when set, a download in progress is abandoned
 };
 
 struct FetchedImage {
@@ -32,7 +34,8 @@ using FetchOutcome = std::variant<FetchedImage, SkipReason>;
 
 // Downloads one image with GET, following redirects by hand. Before every request the host is
 // resolved (address literals are used as they are), every address is checked against the
-// policy, and the connection is held to exactly those addresses.
+// policy, and the connection is held to exactly those addresses. A stop request ends the
+// download at once as a failed one.
 FetchOutcome fetch_image(const ImageUrl& url, const FetchOptions& options);
 
 }  // namespace quorvel::article_images

@@ -67,4 +67,14 @@ std::optional<ImageKind> choose_image_kind(const std::optional<std::string>& con
   return std::nullopt;
 }
 
+bool body_matches_kind(std::string_view body, std::string_view extension) {
+  using namespace std::string_view_literals;
+  if (extension == "jpg") return body.starts_with("\xFF\xD8\xFF"sv);
+  if (extension == "png") return body.starts_with("\x89PNG\r\n\x1A\n"sv);
+  if (extension == "gif") return body.starts_with("GIF87a"sv) || body.starts_with("GIF89a"sv);
+  if (extension == "webp")
+    return body.size() >= 12 && body.starts_with("RIFF"sv) && body.substr(8, 4) == "WEBP"sv;
+  return false;
+}
+
 }  // namespace quorvel::article_images

@@ -21,4 +21,8 @@ bool is_usable_header_value(std::string_view value);
 std::optional<ImageKind> choose_image_kind(const std::optional<std::string>& content_type,
                                            std::string_view url_path);
 
+// True when the body starts as a picture of the kind stored under `extension` ("jpg",
+// "png", "gif" or "webp"); whatever the answer's headers said, nothing else is kept.
+bool body_matches_kind(std::string_view body, std::string_view extension);
+
 }  // namespace quorvel::article_images

@@ -11,7 +11,7 @@ std::size_t worker_count() {
   return n < 2 ? 2 : n;
 }
 
-std::vector<std::string> trusted_origins(const Context& context) {
+std::vector<std::string> origins_allowed_to_invoke(const Context& context) {
   std::vector<std::string> origins{App::app_origin()};
   if (context.use_dev_url && !context.dev_url.empty()) {
     std::string dev = context.dev_url;
@@ -31,16 +31,26 @@ App::App(Context context, CommandRegistry commands, PluginRegistry plugins,
       commands_(std::move(commands)),
       plugins_(std::move(plugins)),
       state_(std::move(state)),
+      trusted_origins_(origins_allowed_to_invoke(context_)),
       pool_(worker_count()),
-      dispatcher_(context_, commands_, plugins_, *state_, pool_, trusted_origins(context_)),
+      dispatcher_(context_, commands_, plugins_, *state_, pool_, trusted_origins_),
       host_(std::move(host)) {
   for (const auto& [_, plugin] : plugins_.all())
     if (plugin.setup) plugin.setup(context_, *state_);
 }
 
+App::~App() { stop_work(); }
+
 std::optional<std::string> App::run() {
   if (!host_) return std::string("no web-view host");
-  return host_->run(*this);
+  auto outcome = host_->run(*this);
+  stop_work();
+  return outcome;
+}
+
+void App::stop_work() {
+  dispatcher_.close();
+  pool_.shutdown();
 }
 
 Builder::Builder() : state_(std::make_shared<ManagedState>()) {}

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/commands.h"
 #include "framework/context.h"
@@ -32,22 +33,31 @@ class App {
       std::shared_ptr<ManagedState> state, std::unique_ptr<WebViewHost> host);
   App(const App&) = delete;
   App& operator=(const App&) = delete;
+  ~App();  // stops the work in flight before anything it uses goes
 
   const Context& context() const { return context_; }
   const Dispatcher& dispatcher() const { return dispatcher_; }
   ManagedState& state() { return *state_; }
   const PluginRegistry& plugins() const { return plugins_; }
 
-  // Runs the event loop on the calling thread; returns an error text on failure.
+  // Runs the event loop on the calling thread; returns an error text on failure. Once the
+  // loop has ended, queued work is dropped, running work is asked to stop and no reply
+  // reaches the platform any more.
   std::optional<std::string> run();
 
   static std::string app_origin();  // the origin the embedded client is served from
+  // The origins whose documents may call native commands: the app's, and in development
+  // builds the development server's.
+  const std::vector<std::string>& trusted_origins() const { return trusted_origins_; }
 
  private:
+  void stop_work();
+
   Context context_;
   CommandRegistry commands_;
   PluginRegistry plugins_;
   std::shared_ptr<ManagedState> state_;
+  std::vector<std::string> trusted_origins_;
   WorkerPool pool_;
   Dispatcher dispatcher_;
   std::unique_ptr<WebViewHost> host_;

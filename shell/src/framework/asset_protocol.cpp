@@ -1,5 +1,9 @@
 #include "framework/asset_protocol.h"
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 namespace quorvel::framework {
@@ -19,6 +23,18 @@ bool is_below(const std::filesystem::path& file, const std::filesystem::path& ro
     if (f == file.end() || *f != *r) return false;
   }
   return f != file.end();  // strictly below, not the root itself
+}
+
+// The media type a picture's file name records; empty for any other file.
+std::string picture_type(const std::filesystem::path& file) {
+  std::string extension = file.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == ".jpg" || extension == ".jpeg") return "image/jpeg";
+  if (extension == ".png") return "image/png";
+  if (extension == ".gif") return "image/gif";
+  if (extension == ".webp") return "image/webp";
+  return {};
 }
 
 }  // namespace
@@ -82,6 +98,31 @@ std::optional<std::filesystem::path> resolve_scoped_asset(std::string_view url_p
     if (is_below(real, real_root)) return real;
   }
   return std::nullopt;
+}
+
+AssetAnswer answer_asset_request(std::string_view url_path, const AssetScope& scope) {
+  AssetAnswer answer;
+  auto file = resolve_scoped_asset(url_path, scope);
+  if (!file) {
+    answer.refusal = "asset outside the allowed scope";
+    return answer;
+  }
+  answer.mime_type = picture_type(*file);
+  if (answer.mime_type.empty()) {
+    answer.refusal = "asset of a type that is not served";
+    return answer;
+  }
+  std::ifstream in(*file, std::ios::binary);
+  answer.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) {
+    answer.body.clear();
+    answer.refusal = "asset could not be read";
+    return answer;
+  }
+  answer.served = true;
+  answer.headers = {{"X-Content-Type-Options", "nosniff"},
+                    {"Content-Security-Policy", "default-src 'none'; sandbox"}};
+  return answer;
 }
 
 std::string asset_url_for(const std::filesystem::path& file) {

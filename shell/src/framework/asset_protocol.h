@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quorvel::framework {
@@ -24,6 +26,20 @@ AssetScope make_asset_scope(const std::vector<std::string>& patterns,
 // scope's roots after every link and ".." is resolved; otherwise nothing.
 std::optional<std::filesystem::path> resolve_scoped_asset(std::string_view url_path,
                                                           const AssetScope& scope);
+
+// The answer to an asset request. A file is served with the picture type its name records
+// (the image cache stores a download under the extension of the kind its bytes were checked
+// to be), never with a type sniffed from its contents; other files are refused. Every answer
+// forbids sniffing and, should it be opened as a document, running or loading anything.
+struct AssetAnswer {
+  bool served = false;
+  std::string refusal;  // why nothing was served
+  std::string mime_type;
+  std::vector<std::uint8_t> body;
+  std::vector<std::pair<std::string, std::string>> headers;  // besides Content-Type
+};
+
+AssetAnswer answer_asset_request(std::string_view url_path, const AssetScope& scope);
 
 // The URL under which the page can load a file: asset://localhost/ + percent-encoded path.
 std::string asset_url_for(const std::filesystem::path& file);

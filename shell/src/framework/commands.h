@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@ struct InvokeContext {
   const Context& context;
   ManagedState& state;
   std::string window_label;
+  std::stop_token stop = {};  // set when the application is closing: give up, nobody waits
 };
 
 enum class RunOn { kCallerThread, kWorkerPool };

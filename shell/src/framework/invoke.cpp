@@ -33,30 +33,54 @@ CommandResult run_guarded(const Command& command, const Json& args, const Invoke
   }
 }
 
+// True when arrays and objects nest deeper than `limit`; brackets inside texts do not count.
+// A flat scan, so that nothing recurses per level of a hostile message.
+bool nesting_exceeds(std::string_view text, std::size_t limit) {
+  std::size_t depth = 0;
+  bool in_text = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (in_text) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        in_text = false;
+    } else if (c == '"') {
+      in_text = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
-bool parse_invoke_message(const std::string& text, InvokeRequest& out, std::string& error) {
+std::optional<std::string> read_invoke_message(std::string_view text, std::string_view key,
+                                               InvokeRequest& out) {
+  if (text.size() > kMaxInvokeMessageBytes) return "invalid invoke message: too large";
+  if (nesting_exceeds(text, kMaxInvokeNesting)) return "invalid invoke message: nested too deeply";
   Json message = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (message.is_discarded() || !message.is_object()) {
-    error = "invalid invoke message: not a JSON object";
-    return false;
-  }
+  if (message.is_discarded() || !message.is_object())
+    return "invalid invoke message: not a JSON object";
+  auto sender = message.find("key");
+  if (sender == message.end() || !sender->is_string() ||
+      sender->get_ref<const std::string&>() != key)
+    return "invoke refused: unknown sender";
   auto cmd = message.find("cmd");
-  if (cmd == message.end() || !cmd->is_string() || cmd->get_ref<const std::string&>().empty()) {
-    error = "invalid invoke message: missing command name";
-    return false;
-  }
-  out.command = cmd->get<std::string>();
+  if (cmd == message.end() || !cmd->is_string() || cmd->get_ref<const std::string&>().empty())
+    return "invalid invoke message: missing command name";
   auto args = message.find("args");
-  if (args == message.end() || args->is_null()) {
+  if (args != message.end() && !args->is_null() && !args->is_object())
+    return "invalid invoke message: arguments must be an object";
+  out.command = std::move(cmd->get_ref<std::string&>());
+  if (args == message.end() || args->is_null())
     out.args = Json::object();
-  } else if (args->is_object()) {
-    out.args = *args;
-  } else {
-    error = "invalid invoke message: arguments must be an object";
-    return false;
-  }
-  return true;
+  else
+    out.args = std::move(*args);
+  return std::nullopt;
 }
 
 std::string unknown_command_error(std::string_view command) {
@@ -112,26 +136,42 @@ std::optional<std::string> Dispatcher::refusal(const InvokeRequest& request) con
          " not allowed by the window's capabilities";
 }
 
+void Dispatcher::close() {
+  std::lock_guard lock(gate_->mutex);
+  gate_->open = false;
+}
+
 void Dispatcher::dispatch(InvokeRequest request, std::function<void(CommandResult)> reply) const {
+  // Every answer passes the gate, from whichever thread it comes.
+  reply = [gate = gate_, reply = std::move(reply)](CommandResult result) {
+    std::lock_guard lock(gate->mutex);
+    if (gate->open) reply(std::move(result));
+  };
+  {
+    std::lock_guard lock(gate_->mutex);
+    if (!gate_->open) return;  // the loop has ended: nobody is there to answer
+  }
   if (auto refused = refusal(request)) {
     reply(CommandResult::error(*refused));
     return;
   }
   const Command* command = lookup(request);
+  InvokeContext ctx{context_, state_, request.window_label, pool_.stop_token()};
   if (command->deferred) {
     try {
-      command->deferred(request.args, {context_, state_, request.window_label}, reply);
+      command->deferred(request.args, ctx, reply);
     } catch (const std::exception& e) {
       reply(CommandResult::error(e.what()));
     }
     return;
   }
   if (command->run_on == RunOn::kCallerThread) {
-    reply(run_guarded(*command, request.args, {context_, state_, request.window_label}));
+    reply(run_guarded(*command, request.args, ctx));
     return;
   }
   pool_.post([this, command, request = std::move(request), reply = std::move(reply)] {
-    reply(run_guarded(*command, request.args, {context_, state_, request.window_label}));
+    reply(run_guarded(*command, request.args,
+                      {context_, state_, request.window_label, pool_.stop_token()}));
   });
 }
 

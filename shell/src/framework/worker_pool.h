@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -19,12 +20,20 @@ class WorkerPool {
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
+  // Jobs posted after shutdown are dropped.
   void post(std::function<void()> job);
   std::size_t thread_count() const { return threads_.size(); }
+
+  // Drops the jobs that have not started, asks running ones to stop (stop_token) and waits
+  // for them. Called once the event loop has ended; the destructor calls it too.
+  void shutdown();
+  // Set once the pool is shutting down; long jobs check it to give up early.
+  std::stop_token stop_token() const { return stop_.get_token(); }
 
  private:
   void work();
 
+  std::stop_source stop_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> jobs_;

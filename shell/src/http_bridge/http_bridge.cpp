@@ -115,6 +115,15 @@ struct HttpBridge::Engine final : TransferEvents {
       curl_multi_remove_handle(multi, easy);
       auto transfer = requests.at(raw->request_rid);
       transfer->in_flight = false;
+      if (transfer->redirecting && code == CURLE_OK && transfer->redirect_url()) {
+        if (transfer->follow_redirect() &&
+            curl_multi_add_handle(multi, transfer->easy) == CURLM_OK) {
+          transfer->in_flight = true;
+          continue;
+        }
+        if (transfer->failure.empty()) transfer->failure = "the HTTP client refused the redirect";
+      }
+      transfer->redirecting = false;  // a 3xx without a place to go is the final answer
       transfer->finished = true;
       if (code != CURLE_OK && transfer->failure.empty())
         transfer->failure = transfer->describe(code);

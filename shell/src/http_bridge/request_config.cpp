@@ -1,6 +1,7 @@
 #include "http_bridge/request_config.h"
 
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 #include "http_bridge/latin1.h"
@@ -19,6 +20,16 @@ bool is_token(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || kExtra.find(c) != std::string_view::npos;
   });
+}
+
+// Headers that frame the request on the wire, or that would bypass the cookie jar.
+bool is_bridge_header(std::string_view name) {
+  static constexpr std::string_view kOwned[] = {"host", "content-length", "transfer-encoding",
+                                                "cookie"};
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return std::find(std::begin(kOwned), std::end(kOwned), lower) != std::end(kOwned);
 }
 
 const Json* member(const Json& object, const char* name) {
@@ -47,6 +58,9 @@ HeaderList read_headers(const Json& config) {
     // Values are byte strings, as in the web's Headers; a line break would start another header.
     auto value = utf8_to_latin1(pair[1].get<std::string>());
     if (!is_token(name)) invalid("bad header name");
+    if (is_bridge_header(name))
+      throw std::invalid_argument("invalid fetch request: header " + name +
+                                  " is set by the bridge, not by the page");
     if (!value || value->find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
       invalid("bad value for header " + name);
     headers.emplace_back(std::move(name), std::move(*value));
@@ -66,35 +80,6 @@ std::optional<std::string> read_body(const Json& config) {
     body.push_back(static_cast<char>(byte.get<int>()));
   }
   return body;
-}
-
-std::optional<ProxySettings> proxy_entry(const Json& entry) {
-  if (entry.is_string()) return ProxySettings{entry.get<std::string>(), {}, {}, {}};
-  if (!entry.is_object() || !entry.contains("url") || !entry["url"].is_string())
-    invalid("a proxy needs a url");
-  ProxySettings proxy{entry["url"].get<std::string>(), {}, {}, {}};
-  if (const Json* auth = member(entry, "basicAuth")) {
-    if (!auth->is_object() || !auth->value("username", Json()).is_string() ||
-        !auth->value("password", Json()).is_string())
-      invalid("proxy basicAuth needs a username and a password");
-    proxy.username = (*auth)["username"].get<std::string>();
-    proxy.password = (*auth)["password"].get<std::string>();
-  }
-  if (const Json* no_proxy = member(entry, "noProxy")) {
-    if (!no_proxy->is_string()) invalid("proxy noProxy must be a text");
-    proxy.no_proxy = no_proxy->get<std::string>();
-  }
-  return proxy;
-}
-
-// {all, http, https}: the entry for the request's scheme wins over "all".
-std::optional<ProxySettings> read_proxy(const Json& config, const std::string& scheme) {
-  const Json* proxy = member(config, "proxy");
-  if (proxy == nullptr) return std::nullopt;
-  if (!proxy->is_object()) invalid("proxy must be an object");
-  if (const Json* own = member(*proxy, scheme.c_str())) return proxy_entry(*own);
-  if (const Json* all = member(*proxy, "all")) return proxy_entry(*all);
-  return std::nullopt;
 }
 
 void refuse_danger(const Json& config) {
@@ -130,7 +115,9 @@ RequestConfig parse_request_config(const Json& args) {
     invalid("a " + out.method + " request cannot have a body");
   out.max_redirections = non_negative(*config, "maxRedirections");
   out.connect_timeout_ms = non_negative(*config, "connectTimeout");
-  out.proxy = read_proxy(*config, out.target.scheme);
+  // The page never picks the route: a proxy would see and could answer every request.
+  if (member(*config, "proxy") != nullptr)
+    throw std::invalid_argument("invalid fetch request: the HTTP bridge does not take a proxy");
   refuse_danger(*config);
   return out;
 }

@@ -12,13 +12,6 @@ namespace quorvel::http_bridge {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
-struct ProxySettings {
-  std::string url;
-  std::optional<std::string> username;
-  std::optional<std::string> password;
-  std::optional<std::string> no_proxy;
-};
-
 // One request as the page described it in the fetch operation's `clientConfig`, checked.
 struct RequestConfig {
   std::string method = "GET";
@@ -27,11 +20,11 @@ struct RequestConfig {
   std::optional<std::string> body;
   std::optional<long> max_redirections;
   std::optional<long> connect_timeout_ms;
-  std::optional<ProxySettings> proxy;
 };
 
 // Reads the fetch operation's arguments; throws std::invalid_argument with a text for the
-// page when they are malformed. The scope is not checked here.
+// page when they are malformed, name a proxy, or set a header that frames the request or
+// carries the jar's cookies. The scope is not checked here.
 RequestConfig parse_request_config(const framework::Json& args);
 
 }  // namespace quorvel::http_bridge

@@ -89,16 +89,11 @@ Transfer::Transfer(RequestConfig config, UrlScope scope, CookieJar& jar, Transfe
 
   if (config_.max_redirections) max_redirects_ = *config_.max_redirections;
   follow_ = max_redirects_ > 0;
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, follow_ ? 1L : 0L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, max_redirects_);
+  // Redirects are followed by hand (follow_redirect), so that every hop is checked against
+  // the scope before anything connects to it.
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
   if (config_.connect_timeout_ms)
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, *config_.connect_timeout_ms);
-  if (const auto& proxy = config_.proxy) {
-    curl_easy_setopt(easy, CURLOPT_PROXY, proxy->url.c_str());
-    if (proxy->username) curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, proxy->username->c_str());
-    if (proxy->password) curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, proxy->password->c_str());
-    if (proxy->no_proxy) curl_easy_setopt(easy, CURLOPT_NOPROXY, proxy->no_proxy->c_str());
-  }
   set_method_and_body(easy, config_);
   header_list_ = header_list(config_.headers);
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, header_list_);
@@ -133,7 +128,6 @@ std::size_t Transfer::header_line(std::string_view line) {
     status = 0;
     status_text.clear();
     headers.clear();
-    location_.clear();
     auto rest = trim(line);
     auto space = rest.find(' ');
     if (space != std::string_view::npos) {
@@ -147,17 +141,18 @@ std::size_t Transfer::header_line(std::string_view line) {
     if (status_text.empty()) status_text = reason_phrase(status);
     return line.size();
   }
-  if (trim(line).empty()) {
+  if (line == "\r\n" || line == "\n") {
     if (status >= 100 && status < 200) return line.size();
-    if (follow_ && status >= 300 && status < 400 && !location_.empty()) {
-      // The client follows this redirect (or fails when there were too many): never
-      // towards a URL outside the scope, so stop before it connects there.
-      return redirect_allowed() ? line.size() : 0;
+    if (follow_ && status >= 300 && status < 400) {
+      // Whether the client found a Location it would follow is known when the answer ends.
+      redirecting = true;
+      return line.size();
     }
     head_done = true;
     events_.head_arrived(*this);
     return line.size();
   }
+  if (trim(line).empty()) return line.size();  // white space alone ends nothing
   if ((line.front() == ' ' || line.front() == '\t') && !headers.empty()) {
     headers.back().second.append(" ").append(latin1_to_utf8(trim(line)));
     return line.size();
@@ -166,25 +161,68 @@ std::size_t Transfer::header_line(std::string_view line) {
   if (colon == std::string_view::npos) return line.size();
   auto name = trim(line.substr(0, colon));
   auto value = trim(line.substr(colon + 1));
-  if (same_name(name, "Location")) location_ = std::string(value);
   if (same_name(name, "Set-Cookie")) events_.cookies_changed();
   headers.emplace_back(latin1_to_utf8(name), latin1_to_utf8(value));
   return line.size();
 }
 
-bool Transfer::redirect_allowed() {
-  long followed = 0;
-  curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &followed);
-  if (followed >= max_redirects_) return true;  // the client stops with "too many redirects"
-  auto target = resolve_redirect(final_url(), location_);
-  if (target && scope_.allows(*target)) return true;
-  failure = "redirect to " + latin1_to_utf8(target ? target->url : location_) +
-            " refused: it is outside the HTTP bridge's allowed URLs";
-  return false;
+std::optional<std::string> Transfer::redirect_url() const {
+  char* next = nullptr;
+  curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &next);
+  if (next == nullptr) return std::nullopt;
+  return std::string(next);
+}
+
+bool Transfer::follow_redirect() {
+  redirecting = false;
+  const std::string location = redirect_url().value_or("");
+  if (followed_ >= max_redirects_) {
+    failure = "too many redirects: more than " + std::to_string(max_redirects_);
+    return false;
+  }
+  auto target = parse_target(location);
+  if (!target || !scope_.allows(*target)) {
+    failure = "redirect to " + latin1_to_utf8(location) +
+              " refused: it is outside the HTTP bridge's allowed URLs";
+    return false;
+  }
+  ++followed_;
+  auto from = parse_target(final_url());
+  bool same_origin = from && from->scheme == target->scheme && from->host == target->host &&
+                     from->port == target->port;
+  // As browsers do: 303 turns anything but HEAD into a GET, 301 and 302 turn a POST into one.
+  const std::string& method = config_.method;
+  if ((status == 303 && method != "HEAD") ||
+      ((status == 301 || status == 302) && method == "POST")) {
+    config_.method = "GET";
+    config_.body.reset();
+    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  }
+  // The page's credentials stay with the origin they were meant for.
+  if (!same_origin && has_header(config_.headers, "Authorization")) {
+    std::erase_if(config_.headers,
+                  [](const auto& h) { return same_name(h.first, "Authorization"); });
+    curl_slist_free_all(header_list_);
+    header_list_ = header_list(config_.headers);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, header_list_);
+  }
+  curl_easy_setopt(easy, CURLOPT_URL, target->url.c_str());
+  status = 0;
+  status_text.clear();
+  headers.clear();
+  body.clear();
+  return true;
 }
 
 std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, void* self) {
   auto* transfer = static_cast<Transfer*>(self);
+  if (transfer->redirecting) {
+    // Kept until the answer ends, in case it turns out to be final; a redirect's body is small.
+    if (transfer->body.size() + size * count > kPauseAbove) return 0;
+    transfer->body.append(data, size * count);
+    return size * count;
+  }
   if (!transfer->head_done) {
     transfer->head_done = true;
     transfer->events_.head_arrived(*transfer);

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "framework/commands.h"
@@ -37,6 +38,11 @@ struct Transfer {
   Transfer& operator=(const Transfer&) = delete;
 
   std::string final_url() const;
+  // The URL the client would follow from the answer that has just ended, if any.
+  std::optional<std::string> redirect_url() const;
+  // Points the request at redirect_url() when that is inside the scope and within the limit
+  // (the caller sends it again); otherwise sets `failure`.
+  bool follow_redirect();
   // The HTTP client's detail for a failed transfer.
   std::string describe(CURLcode code) const;
 
@@ -49,6 +55,7 @@ struct Transfer {
   framework::Reply read_reply;
 
   // The answer being received (the last one when redirects are followed).
+  bool redirecting = false;  // a 3xx answer that may be followed; its head is not reported
   long status = 0;
   std::string status_text;
   HeaderList headers;
@@ -62,16 +69,15 @@ struct Transfer {
   static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);
   static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
   std::size_t header_line(std::string_view line);
-  bool redirect_allowed();
 
   RequestConfig config_;
   UrlScope scope_;
   TransferEvents& events_;
   curl_slist* header_list_ = nullptr;
   char error_[CURL_ERROR_SIZE] = {};
-  std::string location_;
   bool follow_ = true;
   long max_redirects_ = kDefaultMaxRedirects;
+  long followed_ = 0;
 };
 
 }  // namespace quorvel::http_bridge

@@ -85,18 +85,6 @@ std::optional<UrlTarget> parse_target(std::string_view url) {
   return target_of(handle.get());
 }
 
-std::optional<UrlTarget> resolve_redirect(std::string_view base_url, std::string_view location) {
-  UrlHandle handle(curl_url());
-  if (!handle) return std::nullopt;
-  std::string base(base_url), next(location);
-  // The same resolution the client applies when it follows a Location header.
-  if (curl_url_set(handle.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK ||
-      curl_url_set(handle.get(), CURLUPART_URL, next.c_str(),
-                   CURLU_URLENCODE | CURLU_ALLOW_SPACE) != CURLUE_OK)
-    return std::nullopt;
-  return target_of(handle.get());
-}
-
 std::optional<UrlPattern> UrlPattern::parse(std::string_view pattern) {
   UrlPattern out;
   out.text_ = std::string(pattern);

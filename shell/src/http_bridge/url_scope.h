@@ -20,9 +20,6 @@ struct UrlTarget {
 // Parses an absolute URL; nothing for a malformed one or one without a scheme.
 std::optional<UrlTarget> parse_target(std::string_view url);
 
-// Resolves a redirect's Location against the URL that answered it.
-std::optional<UrlTarget> resolve_redirect(std::string_view base_url, std::string_view location);
-
 // One allow-list entry such as "https://quorvel.app/**": scheme, host and port must match
 // exactly (a missing port is the scheme's default); in the path "*" matches any run of
 // characters, so "**" after the last "/" admits any remainder. Query and fragment are free.

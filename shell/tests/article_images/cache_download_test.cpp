@@ -13,6 +13,7 @@ using test_support::ReceivedRequest;
 using test_support::TestServer;
 using testing::CacheFixture;
 using testing::image_response;
+using testing::picture;
 using testing::redirect_response;
 
 constexpr std::uint64_t kFiveMiB = 5'242'880;
@@ -20,8 +21,8 @@ constexpr std::uint64_t kFiveMiB = 5'242'880;
 class DownloadTest : public CacheFixture {};
 
 TEST_F(DownloadTest, StoresTheImageUnderTheHashOfItsUrl) {
-  TestServer server(
-      answer_with([](const ReceivedRequest&) { return image_response("image/png", "PNGDATA"); }));
+  TestServer server(answer_with(
+      [](const ReceivedRequest&) { return image_response("image/png", picture("png", "DATA")); }));
   // Upper case and a trailing dot reach the same pinned name; the platform resolver does not
   // know "images.test", so only the pinned address can have answered.
   std::string requested = "  " + url(server, "/cat.png", "IMAGES.Test.") + "\n";
@@ -33,9 +34,9 @@ TEST_F(DownloadTest, StoresTheImageUnderTheHashOfItsUrl) {
   ASSERT_EQ(result.cached.size(), 1u);
   EXPECT_EQ(result.cached.at(trimmed), (folder / name).string());
   EXPECT_TRUE(result.skipped.empty());
-  EXPECT_EQ(read_file(folder / name), "PNGDATA");
+  EXPECT_EQ(read_file(folder / name), picture("png", "DATA"));
   EXPECT_EQ(load_manifest(folder).images.at(trimmed),
-            (ManifestEntry{name, "image/png", 7, 1000, 1000}));
+            (ManifestEntry{name, "image/png", picture("png", "DATA").size(), 1000, 1000}));
 
   ASSERT_EQ(server.requests().size(), 1u);
   ReceivedRequest request = server.requests()[0];
@@ -54,8 +55,8 @@ TEST_F(DownloadTest, TheFileNameIsTheSha256OfTheTrimmedUrl) {
 }
 
 TEST_F(DownloadTest, AddressesAreCheckedBeforeAnyConnection) {
-  TestServer server(
-      answer_with([](const ReceivedRequest&) { return image_response("image/png", "x"); }));
+  TestServer server(answer_with(
+      [](const ReceivedRequest&) { return image_response("image/png", picture("png")); }));
   map_name("private.test", std::vector<IpAddress>{IpAddress::v4(192, 168, 1, 5)});
   map_name("v6-loopback.test", std::vector<IpAddress>{*IpAddress::parse("::1")});
   map_name("mapped.test", std::vector<IpAddress>{*IpAddress::parse("::ffff:10.0.0.1")});
@@ -87,11 +88,13 @@ TEST_F(DownloadTest, AddressesAreCheckedBeforeAnyConnection) {
 
 TEST_F(DownloadTest, UsesEveryPinnedAddressIncludingIpv6) {
   allow_ipv6_loopback = true;
-  TestServer v6_server(
-      answer_with([](const ReceivedRequest&) { return image_response("image/gif", "v6"); }), "::1");
+  TestServer v6_server(answer_with([](const ReceivedRequest&) {
+                         return image_response("image/gif", picture("gif", "v6"));
+                       }),
+                       "::1");
   map_name("v6.test", std::vector<IpAddress>{*IpAddress::parse("::1")});
-  TestServer v4_server(
-      answer_with([](const ReceivedRequest&) { return image_response("image/gif", "v4"); }));
+  TestServer v4_server(answer_with(
+      [](const ReceivedRequest&) { return image_response("image/gif", picture("gif", "v4")); }));
   // Nothing listens on ::1 at the IPv4 server's port, so the second address has to be used.
   map_name("both.test",
            std::vector<IpAddress>{*IpAddress::parse("::1"), IpAddress::v4(127, 0, 0, 1)});
@@ -101,8 +104,8 @@ TEST_F(DownloadTest, UsesEveryPinnedAddressIncludingIpv6) {
   auto result = cache_images({v6_url, both_url});
   ASSERT_EQ(result.cached.size(), 2u)
       << outcome(result, v6_url) << " " << outcome(result, both_url);
-  EXPECT_EQ(read_file(result.cached.at(v6_url)), "v6");
-  EXPECT_EQ(read_file(result.cached.at(both_url)), "v4");
+  EXPECT_EQ(read_file(result.cached.at(v6_url)), picture("gif", "v6"));
+  EXPECT_EQ(read_file(result.cached.at(both_url)), picture("gif", "v4"));
 }
 
 TEST_F(DownloadTest, FollowsRedirectsByHandAndChecksEveryTarget) {
@@ -112,7 +115,7 @@ TEST_F(DownloadTest, FollowsRedirectsByHandAndChecksEveryTarget) {
     const std::string& p = request.target;
     if (p.starts_with("/hops/")) {
       int left = std::stoi(p.substr(6));
-      if (left == 0) return image_response("image/gif", "GIF");
+      if (left == 0) return image_response("image/gif", picture("gif"));
       return redirect_response(302, "/hops/" + std::to_string(left - 1));
     }
     std::string here = "http://images.test:" + std::to_string(port);
@@ -128,8 +131,8 @@ TEST_F(DownloadTest, FollowsRedirectsByHandAndChecksEveryTarget) {
     if (p == "/binary-location") return redirect_response(302, "/file\x80.png");
     if (p == "/not-modified") return HttpResponse{304, {}, "", false, std::nullopt};
     if (p == "/moved") return redirect_response(307, here + "/files/photo.JPEG");
-    if (p == "/files/photo.JPEG") return image_response("application/octet-stream", "JPEG");
-    if (p == "/file.png") return image_response("image/png", "PNG");
+    if (p == "/files/photo.JPEG") return image_response("application/octet-stream", picture("jpg"));
+    if (p == "/file.png") return image_response("image/png", picture("png"));
     if (p == "/missing") return HttpResponse{404, {}, "no", false, std::nullopt};
     if (p == "/broken") return HttpResponse{500, {}, "no", false, std::nullopt};
     return HttpResponse{204, {}, "", false, std::nullopt};  // 2xx without a type
@@ -165,14 +168,15 @@ TEST_F(DownloadTest, FollowsRedirectsByHandAndChecksEveryTarget) {
   auto moved = load_manifest(folder).images.at(url(server, "/moved"));
   EXPECT_EQ(moved.file_name, image_file_name(url(server, "/moved"), "jpg"));
   EXPECT_EQ(moved.content_type, "application/octet-stream");
-  EXPECT_EQ(read_file(folder / moved.file_name), "JPEG");
+  EXPECT_EQ(read_file(folder / moved.file_name), picture("jpg"));
 }
 
 TEST_F(DownloadTest, SizeLimitHoldsForDeclaredAndStreamedBodies) {
   TestServer server(answer_with([](const ReceivedRequest& request) {
     const std::string& p = request.target;
     std::uint64_t size = p.find("over") != std::string::npos ? kFiveMiB + 1 : kFiveMiB;
-    HttpResponse response = image_response("image/webp", std::string(size, 'w'));
+    HttpResponse response =
+        image_response("image/webp", picture("webp", std::string(size - 12, 'w')));
     response.chunked = p.starts_with("/chunked");
     if (p == "/declared-only.webp") {
       // Says it is too large but sends little: refused from the header alone.
@@ -199,16 +203,24 @@ TEST_F(DownloadTest, SizeLimitHoldsForDeclaredAndStreamedBodies) {
 TEST_F(DownloadTest, RefusesAnswersThatAreNotAcceptedImages) {
   TestServer server(answer_with([](const ReceivedRequest& request) {
     if (request.target == "/logo.svg") return image_response("image/svg+xml", "<svg/>");
-    if (request.target == "/PHOTO.JPEG") return image_response("application/octet-stream", "JPEG");
+    if (request.target == "/PHOTO.JPEG")
+      return image_response("application/octet-stream", picture("jpg"));
     if (request.target == "/page.png") return image_response("text/html", "<html>");
-    return image_response("", "RIFF");  // no Content-Type: the path decides
+    // The bytes must be what the type or the path says, whatever the server calls them.
+    if (request.target == "/vector.png") return image_response("image/png", "<svg onload=x()/>");
+    if (request.target == "/mislabeled.png") return image_response("image/png", picture("jpg"));
+    if (request.target == "/page.gif")
+      return image_response("application/octet-stream", "<html><script>x()</script>");
+    if (request.target == "/empty.jpg") return image_response("image/jpeg", "");
+    return image_response("", picture("webp"));  // no Content-Type: the path decides
   }));
-  auto result =
-      cache_images({url(server, "/logo.svg"), url(server, "/PHOTO.JPEG"), url(server, "/page.png"),
-                    url(server, "/img.webp?size=2"), url(server, "/img.bin")});
-  EXPECT_EQ(outcome(result, url(server, "/logo.svg")), "unsupported_content_type");
-  EXPECT_EQ(outcome(result, url(server, "/page.png")), "unsupported_content_type");
-  EXPECT_EQ(outcome(result, url(server, "/img.bin")), "unsupported_content_type");
+  auto result = cache_images(
+      {url(server, "/logo.svg"), url(server, "/PHOTO.JPEG"), url(server, "/page.png"),
+       url(server, "/img.webp?size=2"), url(server, "/img.bin"), url(server, "/vector.png"),
+       url(server, "/mislabeled.png"), url(server, "/page.gif"), url(server, "/empty.jpg")});
+  for (const char* path : {"/logo.svg", "/page.png", "/img.bin", "/vector.png", "/mislabeled.png",
+                           "/page.gif", "/empty.jpg"})
+    EXPECT_EQ(outcome(result, url(server, path)), "unsupported_content_type") << path;
   auto manifest = load_manifest(folder);
   auto jpeg = manifest.images.at(url(server, "/PHOTO.JPEG"));
   EXPECT_TRUE(jpeg.file_name.ends_with(".jpg"));

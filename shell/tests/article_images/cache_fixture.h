@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,16 @@
 #include "test_support/test_server.h"
 
 namespace quorvel::article_images::testing {
+
+// A body that starts as a real picture of the kind stored with that extension, then `rest`.
+inline std::string picture(std::string_view extension, std::string_view rest = "") {
+  using namespace std::string_literals;
+  std::string magic = extension == "png"   ? "\x89PNG\r\n\x1a\n"s
+                      : extension == "jpg" ? "\xFF\xD8\xFF\xE0"s
+                      : extension == "gif" ? "GIF89a"s
+                                           : "RIFF\0\0\0\0WEBP"s;
+  return magic + std::string(rest);
+}
 
 inline test_support::HttpResponse image_response(const std::string& content_type,
                                                  std::string body) {

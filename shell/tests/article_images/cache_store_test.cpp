@@ -17,6 +17,7 @@ using test_support::TestServer;
 using test_support::write_file;
 using testing::CacheFixture;
 using testing::image_response;
+using testing::picture;
 
 class CacheStoreTest : public CacheFixture {
  protected:
@@ -40,8 +41,8 @@ class CacheStoreTest : public CacheFixture {
 };
 
 TEST_F(CacheStoreTest, HandlesTwentyUrlsInOrderAndSkipsTheRest) {
-  TestServer server(
-      answer_with([](const ReceivedRequest&) { return image_response("image/png", "P"); }));
+  TestServer server(answer_with(
+      [](const ReceivedRequest&) { return image_response("image/png", picture("png")); }));
   std::string a = url(server, "/a.png");
   std::vector<std::string> urls = {
       a,
@@ -80,8 +81,8 @@ TEST_F(CacheStoreTest, HandlesTwentyUrlsInOrderAndSkipsTheRest) {
 }
 
 TEST_F(CacheStoreTest, AHitIsAnsweredFromDiskAndRecordsTheAccess) {
-  TestServer server(
-      answer_with([](const ReceivedRequest&) { return image_response("image/png", "P"); }));
+  TestServer server(answer_with(
+      [](const ReceivedRequest&) { return image_response("image/png", picture("png")); }));
   std::string a = url(server, "/a.png");
   auto first = cache_images({a});
   now = 5000;
@@ -94,13 +95,13 @@ TEST_F(CacheStoreTest, AHitIsAnsweredFromDiskAndRecordsTheAccess) {
 }
 
 TEST_F(CacheStoreTest, AnEntryWithoutItsFileIsDownloadedAgain) {
-  TestServer server(
-      answer_with([](const ReceivedRequest&) { return image_response("image/png", "NEW"); }));
+  TestServer server(answer_with(
+      [](const ReceivedRequest&) { return image_response("image/png", picture("png", "NEW")); }));
   std::string a = url(server, "/a.png");
   std::string path = seed(a, "OLD", 10);
   std::filesystem::remove(path);
   auto result = cache_images({a});
-  EXPECT_EQ(read_file(result.cached.at(a)), "NEW");
+  EXPECT_EQ(read_file(result.cached.at(a)), picture("png", "NEW"));
   EXPECT_EQ(server.requests().size(), 1u);
   EXPECT_EQ(load_manifest(folder).images.at(a).created_at, 1000u);
 }
@@ -139,8 +140,9 @@ TEST_F(CacheStoreTest, LookupIgnoresCachedEntriesWithInvalidUrls) {
 
 TEST_F(CacheStoreTest, NewImagesEvictTheLeastRecentlyAccessed) {
   limits.cache_bytes = 250;
-  TestServer server(answer_with(
-      [](const ReceivedRequest&) { return image_response("image/png", std::string(100, 'p')); }));
+  TestServer server(answer_with([](const ReceivedRequest&) {
+    return image_response("image/png", picture("png", std::string(92, 'p')));
+  }));
   auto at = [&](std::uint64_t time, const std::string& path) {
     now = time;
     return cache_images({url(server, path)});
@@ -165,8 +167,8 @@ TEST_F(CacheStoreTest, AtTheRealLimitOnlyTheOldestImageGoes) {
     std::string path = seed(u, "", static_cast<std::uint64_t>(i));
     std::filesystem::resize_file(path, 5'242'880);
   }
-  TestServer server(
-      answer_with([](const ReceivedRequest&) { return image_response("image/png", "1"); }));
+  TestServer server(answer_with(
+      [](const ReceivedRequest&) { return image_response("image/png", picture("png")); }));
   now = 100;
   auto result = cache_images({url(server, "/new.png")});
   ASSERT_EQ(result.cached.size(), 1u);
@@ -189,7 +191,7 @@ TEST_F(CacheStoreTest, TwoCallsDownloadingTheSameImageKeepOneFile) {
     ++waiting;
     arrived.notify_all();
     arrived.wait_for(lock, std::chrono::seconds(3), [&] { return waiting == 2; });
-    return image_response("image/jpeg", "JPEG");
+    return image_response("image/jpeg", picture("jpg"));
   }));
   std::string a = url(server, "/a.jpg");
   auto first = std::async(std::launch::async, [&] { return cache_images({a}); });
@@ -210,7 +212,7 @@ TEST_F(CacheStoreTest, DownloadsDoNotHoldTheLock) {
   TestServer server(answer_with([&](const ReceivedRequest&) {
     started.set_value();
     released.wait_for(std::chrono::seconds(5));
-    return image_response("image/png", "P");
+    return image_response("image/png", picture("png"));
   }));
   std::string seeded = "https://img.example.com/s.png";
   seed(seeded, "x", 1);
@@ -245,8 +247,8 @@ TEST_F(CacheStoreTest, AManifestThatCannotBeSavedOnAHitFailsTheCall) {
 }
 
 TEST_F(CacheStoreTest, WriteFailuresWhileStoringSkipTheImage) {
-  TestServer server(
-      answer_with([](const ReceivedRequest&) { return image_response("image/png", "P"); }));
+  TestServer server(answer_with(
+      [](const ReceivedRequest&) { return image_response("image/png", picture("png")); }));
   std::string blocked_file = url(server, "/a.png");
   std::filesystem::create_directories(folder / image_file_name(blocked_file, "png") / "inside");
   auto result = cache_images({blocked_file});
@@ -258,7 +260,7 @@ TEST_F(CacheStoreTest, WriteFailuresWhileStoringSkipTheImage) {
   std::string unrecorded = url(server, "/b.png");
   result = cache_images({unrecorded});
   EXPECT_EQ(outcome(result, unrecorded), "write_failed");
-  EXPECT_EQ(read_file(folder / image_file_name(unrecorded, "png")), "P");
+  EXPECT_EQ(read_file(folder / image_file_name(unrecorded, "png")), picture("png"));
 }
 
 TEST_F(CacheStoreTest, ALookupThatChangesNothingWritesNothing) {

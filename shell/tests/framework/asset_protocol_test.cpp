@@ -62,6 +62,35 @@ TEST_F(AssetProtocol, ServesOnlyRealFilesBelowTheScope) {
     EXPECT_EQ(resolve_scoped_asset(c.url_path, scope_).has_value(), c.allowed) << c.url_path;
 }
 
+TEST_F(AssetProtocol, ServesPicturesByTheTypeTheirNameRecordsAndNothingElse) {
+  const fs::path images = cache_ / "article-images";
+  const std::string svg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" onload="x()"/>)svg";
+  std::ofstream(images / "drawing.png") << svg;
+  std::ofstream(images / "photo.JPG") << "\xFF\xD8\xFF";
+  std::ofstream(images / "drawing.svg") << svg;
+  std::ofstream(images / "manifest.json") << "{}";
+  std::ofstream(images / "page.html") << "<script>x()</script>";
+
+  auto drawing = answer_asset_request((images / "drawing.png").string(), scope_);
+  ASSERT_TRUE(drawing.served);
+  EXPECT_EQ(drawing.mime_type, "image/png");
+  EXPECT_EQ(std::string(drawing.body.begin(), drawing.body.end()), svg);
+  using Headers = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(drawing.headers, (Headers{{"X-Content-Type-Options", "nosniff"},
+                                      {"Content-Security-Policy", "default-src 'none'; sandbox"}}));
+  EXPECT_EQ(answer_asset_request((images / "photo.JPG").string(), scope_).mime_type, "image/jpeg");
+  EXPECT_EQ(answer_asset_request((images / "a.png").string(), scope_).mime_type, "image/png");
+
+  for (const char* name : {"drawing.svg", "manifest.json", "page.html"}) {
+    auto refused = answer_asset_request((images / name).string(), scope_);
+    EXPECT_FALSE(refused.served) << name;
+    EXPECT_EQ(refused.refusal, "asset of a type that is not served") << name;
+    EXPECT_TRUE(refused.body.empty()) << name;
+  }
+  EXPECT_EQ(answer_asset_request((root_ / "secret.txt").string(), scope_).refusal,
+            "asset outside the allowed scope");
+}
+
 TEST_F(AssetProtocol, UrlsRoundTripThroughTheResolver) {
   const fs::path file = cache_ / "article-images" / "sub" / "b c.jpg";
   const std::string url = asset_url_for(file);

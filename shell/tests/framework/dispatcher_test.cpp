@@ -7,9 +7,12 @@
 #include "framework/invoke.h"
 #include "http_bridge/http_plugin.h"
 #include "lib/commands.h"
+#include "lib/context_thread.h"
 
 namespace quorvel::framework {
 namespace {
+
+using quorvel::run_on_big_stack;
 
 Context test_context() {
   Context ctx;
@@ -156,29 +159,66 @@ TEST(Dispatcher, AnExceptionBecomesAnErrorText) {
 TEST(InvokeMessage, ParsesAndRejectsMalformedMessages) {
   struct Case {
     const char* text;
-    bool ok;
-    const char* error;
+    const char* error;  // empty when the message is accepted
   } cases[] = {
-      {R"({"cmd":"echo","args":{"a":1}})", true, ""},
-      {R"({"cmd":"echo"})", true, ""},
-      {R"({"cmd":"echo","args":null})", true, ""},
-      {R"({"cmd":"echo","args":[1]})", false,
+      {R"({"cmd":"echo","args":{"a":1},"key":"k1"})", ""},
+      {R"({"key":"k1","cmd":"echo"})", ""},
+      {R"({"cmd":"echo","args":null,"key":"k1"})", ""},
+      {R"({"cmd":"echo","args":[1],"key":"k1"})",
        "invalid invoke message: arguments must be an object"},
-      {R"({"cmd":""})", false, "invalid invoke message: missing command name"},
-      {R"({"cmd":5})", false, "invalid invoke message: missing command name"},
-      {R"([1,2])", false, "invalid invoke message: not a JSON object"},
-      {"{not json", false, "invalid invoke message: not a JSON object"},
+      {R"({"cmd":"","key":"k1"})", "invalid invoke message: missing command name"},
+      {R"({"cmd":5,"key":"k1"})", "invalid invoke message: missing command name"},
+      {R"([1,2])", "invalid invoke message: not a JSON object"},
+      {"{not json", "invalid invoke message: not a JSON object"},
+      {R"({"cmd":"echo"})", "invoke refused: unknown sender"},
+      {R"({"cmd":"echo","key":"k2"})", "invoke refused: unknown sender"},
+      {R"({"cmd":"echo","key":["k1"]})", "invoke refused: unknown sender"},
+      // Brackets inside texts are not nesting.
+      {R"({"cmd":"echo","args":{"s":"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"{{"},"key":"k1"})",
+       ""},
   };
   for (const auto& c : cases) {
     InvokeRequest req;
-    std::string error;
-    EXPECT_EQ(parse_invoke_message(c.text, req, error), c.ok) << c.text;
-    if (c.ok) {
+    auto refused = read_invoke_message(c.text, "k1", req);
+    EXPECT_EQ(refused.value_or(""), c.error) << c.text;
+    if (!refused) {
+      EXPECT_EQ(req.command, "echo");
       EXPECT_TRUE(req.args.is_object()) << c.text;
-    } else {
-      EXPECT_EQ(error, c.error) << c.text;
     }
   }
+}
+
+// Checked on a small stack, like the main thread of some platforms: nothing may recurse per
+// level of a message that is refused.
+TEST(InvokeMessage, RefusesDeepOrHugeMessagesBeforeParsingThem) {
+  const std::size_t depth = 100'000;
+  const std::string deep = R"({"cmd":"echo","args":{"a":)" + std::string(depth, '[') +
+                           std::string(depth, ']') + R"(},"key":"k1"})";
+  const std::string nested_ok = R"({"cmd":"echo","args":{"a":)" +
+                                std::string(kMaxInvokeNesting - 2, '[') +
+                                std::string(kMaxInvokeNesting - 2, ']') + R"(},"key":"k1"})";
+  const std::string too_nested = R"({"cmd":"echo","args":{"a":)" +
+                                 std::string(kMaxInvokeNesting - 1, '[') +
+                                 std::string(kMaxInvokeNesting - 1, ']') + R"(},"key":"k1"})";
+  const std::string huge =
+      R"({"cmd":"echo","args":{"s":")" + std::string(kMaxInvokeMessageBytes, 'x') + R"("}})";
+  struct Outcome {
+    std::optional<std::string> deep, nested_ok, too_nested, huge;
+  };
+  auto run = run_on_big_stack<Outcome>(256 * 1024, "small stack", [&] {
+    InvokeRequest req;
+    Outcome o;
+    o.deep = read_invoke_message(deep, "k1", req);
+    o.nested_ok = read_invoke_message(nested_ok, "k1", req);
+    o.too_nested = read_invoke_message(too_nested, "k1", req);
+    o.huge = read_invoke_message(huge, "k1", req);
+    return o;
+  });
+  ASSERT_TRUE(run.value);
+  EXPECT_EQ(run.value->deep, "invalid invoke message: nested too deeply");
+  EXPECT_EQ(run.value->nested_ok, std::nullopt);
+  EXPECT_EQ(run.value->too_nested, "invalid invoke message: nested too deeply");
+  EXPECT_EQ(run.value->huge, "invalid invoke message: too large");
 }
 
 TEST(ShellCommands, TheThreeCommandsAreRegisteredOnTheirThreads) {

@@ -158,6 +158,11 @@ TEST_F(Bridge, RefusesMalformedRequests) {
       {with("method", "GE T"), "bad method"},
       {with("maxRedirections", -1), "maxRedirections"},
       {with("danger", {{"acceptInvalidCerts", true}}), "certificate"},
+      // What frames the request and whose cookies go with it is the bridge's to decide.
+      {with("headers", pairs({{"Host", "evil.test"}})), "header Host is set by the bridge"},
+      {with("headers", pairs({{"content-length", "0"}})), "header content-length is set by"},
+      {with("headers", pairs({{"Transfer-Encoding", "chunked"}})), "header Transfer-Encoding"},
+      {with("headers", pairs({{"COOKIE", "session=stolen"}})), "header COOKIE is set by"},
   };
   for (const auto& [config, reason] : bad) {
     auto result = client.fetch(config);
@@ -265,6 +270,43 @@ INSTANTIATE_TEST_SUITE_P(Table, Redirects,
                                            RedirectCase{0, 1, 302}, RedirectCase{3, 3, 200},
                                            RedirectCase{2, 3, std::nullopt}));
 
+TEST_F(Bridge, ARedirectStatusWithoutLocationIsTheAnswer) {
+  TestServer server([](Exchange& e) {
+    if (e.request().target == "/first")
+      e.respond(302, "Found", {{"Location", "/choices"}}, "moved");
+    else
+      e.respond(300, "Multiple Choices", {{"X-Final", "yes"}}, "pick one");
+  });
+  auto client = client_for(server);
+  auto head = client.start_send(client.fetch_ok(get_config(server.url("/first")))).get();
+  ASSERT_TRUE(head.is_ok()) << head.error_message();
+  EXPECT_EQ(head.value()["status"], 300);
+  EXPECT_EQ(head.value()["url"], server.url("/choices"));
+  EXPECT_EQ(header_values(head.value(), "X-Final"), std::vector<std::string>{"yes"});
+  EXPECT_EQ(client.read_all(head.value()["rid"]).bytes, "pick one");
+  EXPECT_EQ(server.requests().size(), 2u);
+}
+
+TEST_F(Bridge, KeepsAuthorizationOnItsOriginAcrossRedirects) {
+  TestServer other([](Exchange& e) { e.respond(200, "OK", {}, "other"); });
+  TestServer server([&other](Exchange& e) {
+    if (e.request().target == "/here")
+      e.respond(302, "Found", {{"Location", "/there"}}, "");
+    else if (e.request().target == "/there")
+      e.respond(302, "Found", {{"Location", other.url("/away")}}, "");
+  });
+  BridgeClient client(*bridge, UrlScope({server.origin() + "/**", other.origin() + "/**"}));
+  Json config = get_config(server.url("/here"));
+  config["headers"] = pairs({{"Authorization", "Bearer secret"}});
+  auto head = client.start_send(client.fetch_ok(config)).get();
+  ASSERT_TRUE(head.is_ok()) << head.error_message();
+  client.read_all(head.value()["rid"]);
+  ASSERT_EQ(server.requests().size(), 2u);
+  EXPECT_EQ(server.requests()[1].header("Authorization"), "Bearer secret");
+  ASSERT_EQ(other.requests().size(), 1u);
+  EXPECT_FALSE(other.requests()[0].has_header("Authorization"));
+}
+
 TEST_F(Bridge, RefusesRedirectsLeavingTheScopeBeforeConnecting) {
   TestServer outside([](Exchange& e) { e.respond(200, "OK", {}, "outside"); });
   TestServer server([&outside](Exchange& e) {
@@ -278,6 +320,70 @@ TEST_F(Bridge, RefusesRedirectsLeavingTheScopeBeforeConnecting) {
   EXPECT_EQ(outside.accepted(), 0);
   EXPECT_EQ(bridge->open_requests(), 0u);
 }
+
+TEST_F(Bridge, RefusesAProxyFromThePage) {
+  TestServer proxy([](Exchange& e) { e.respond(200, "OK", {}, "through the proxy"); });
+  TestServer server([](Exchange& e) { e.respond(200, "OK", {}, "direct"); });
+  auto client = client_for(server);
+  for (const Json& setting :
+       {Json{{"all", proxy.origin()}}, Json{{"http", {{"url", proxy.origin()}}}}}) {
+    Json config = get_config(server.url("/"));
+    config["proxy"] = setting;
+    auto result = client.fetch(config);
+    if (result.is_ok()) client.read_all(client.start_send(result.value()).get().value()["rid"]);
+    ASSERT_FALSE(result.is_ok()) << setting.dump();
+    EXPECT_NE(result.error_message().find("proxy"), std::string::npos) << result.error_message();
+  }
+  EXPECT_EQ(proxy.accepted(), 0);
+  EXPECT_EQ(server.accepted(), 0);
+}
+
+// Answers the client reads differently from a naive header parser: each must lead to the
+// URL the client itself would follow, checked against the scope before it connects.
+struct RedirectTrick {
+  const char* name;
+  const char* head;  // the header lines after the status line; {outside} and {inside} filled in
+
+  friend void PrintTo(const RedirectTrick& trick, std::ostream* out) { *out << trick.name; }
+};
+
+class RedirectTricks : public Bridge, public ::testing::WithParamInterface<RedirectTrick> {};
+
+TEST_P(RedirectTricks, NeverReachOutsideTheScope) {
+  TestServer outside([](Exchange& e) { e.respond(200, "OK", {}, "outside"); });
+  TestServer server([&outside](Exchange& e) {
+    if (e.request().target == "/inside") return e.respond(200, "OK", {}, "inside");
+    std::string head = GetParam().head;
+    auto fill = [&head](const std::string& slot, const std::string& value) {
+      for (auto at = head.find(slot); at != std::string::npos; at = head.find(slot))
+        head.replace(at, slot.size(), value);
+    };
+    fill("{outside}", outside.url("/x"));
+    fill("{inside}", "/inside");
+    e.send_raw("HTTP/1.1 302 Found\r\n" + head + "Content-Length: 0\r\nConnection: close\r\n\r\n");
+  });
+  auto client = client_for(server);
+  auto head = client.start_send(client.fetch_ok(get_config(server.url("/start")))).get();
+  if (head.is_ok()) {
+    EXPECT_NE(head.value()["url"], outside.url("/x"));
+    client.read_all(head.value()["rid"]);
+  } else {
+    EXPECT_NE(head.error_message().find("outside the HTTP bridge's allowed URLs"),
+              std::string::npos)
+        << head.error_message();
+  }
+  EXPECT_EQ(outside.accepted(), 0) << GetParam().name;
+  EXPECT_EQ(bridge->open_requests(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RedirectTricks,
+    ::testing::Values(
+        RedirectTrick{"TwoLocations", "Location: {outside}\r\nLocation: {inside}\r\n"},
+        RedirectTrick{"SpaceBeforeColon", "Location: {outside}\r\nLocation : {inside}\r\n"},
+        RedirectTrick{"WhitespaceLine", "X-Pad: a\r\n \r\nLocation: {outside}\r\n"},
+        RedirectTrick{"TabLine", "X-Pad: a\r\n\t\r\nLocation: {outside}\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Bridge, FailsForAnUnreachableHost) {
   const std::string url = "http://127.0.0.1:" + std::to_string(test_support::unused_port()) + "/";

@@ -99,18 +99,5 @@ TEST(UrlPattern, MalformedPatternsAreLeftOutAndAdmitNothing) {
   EXPECT_FALSE(UrlScope().allows("http://127.0.0.1:19010/"));
 }
 
-TEST(RedirectTarget, ResolvesRelativeLocationsAgainstTheAnsweringUrl) {
-  auto relative = resolve_redirect("http://h.test/app/api/a?x=1", "b?y=2");
-  ASSERT_TRUE(relative);
-  EXPECT_EQ(relative->url, "http://h.test/app/api/b?y=2");
-  auto rooted = resolve_redirect("http://h.test/app/api/a", "/elsewhere");
-  ASSERT_TRUE(rooted);
-  EXPECT_EQ(rooted->path, "/elsewhere");
-  auto scheme_relative = resolve_redirect("http://h.test/a", "//other.test:81/z");
-  ASSERT_TRUE(scheme_relative);
-  EXPECT_EQ(scheme_relative->host, "other.test");
-  EXPECT_EQ(scheme_relative->port, 81u);
-}
-
 }  // namespace
 }  // namespace quorvel::http_bridge

@@ -46,6 +46,8 @@ class Exchange {
   void respond(int status, std::string_view reason, const Headers& headers, std::string_view body);
   // Sends the whole answer; stops early once the peer is gone.
   void respond(const HttpResponse& response);
+  // Bytes exactly as given, for answers no well-formed server would send.
+  void send_raw(std::string_view bytes) { send_all(bytes); }
   // A chunked answer sent piece by piece.
   void begin_stream(int status, std::string_view reason, const Headers& headers);
   void send_chunk(std::string_view data);

@@ -4,21 +4,24 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/asset_protocol.h"
 #include "framework/assets/asset_table.h"
 #include "framework/assets/decompress.h"
-#include "framework/assets/mime_type.h"
 #include "framework/assets/serve_asset.h"
 #include "framework/paths.h"
 #include "platform/linux/bridge_script.h"
+#include "platform/linux/navigation_policy.h"
 
 namespace quorvel::platform::linux_gtk {
 namespace {
@@ -31,24 +34,20 @@ constexpr char kAppScheme[] = "velvane";
 constexpr char kAssetScheme[] = "asset";
 constexpr char kInvokeHandler[] = "velvaneInvoke";
 
+void open_with_desktop(const std::string& url) {
+  GError* error = nullptr;
+  if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) {
+    std::fprintf(stderr, "quorvel: cannot open %s: %s\n", url.c_str(), error->message);
+    g_error_free(error);
+  }
+}
+
 std::string random_key() {
   std::random_device rd;
   std::string key;
   static constexpr char kHex[] = "0123456789abcdef";
   for (int i = 0; i < 32; ++i) key.push_back(kHex[rd() & 15]);
   return key;
-}
-
-// scheme://host[:port] of a URI, as the page's origin.
-std::string origin_of(const char* uri) {
-  if (uri == nullptr) return {};
-  GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
-  if (parsed == nullptr) return {};
-  std::string origin = std::string(g_uri_get_scheme(parsed)) + "://";
-  if (const char* host = g_uri_get_host(parsed)) origin += host;
-  if (int port = g_uri_get_port(parsed); port > 0) origin += ":" + std::to_string(port);
-  g_uri_unref(parsed);
-  return origin;
 }
 
 GInputStream* stream_of(std::vector<std::uint8_t> body) {
@@ -68,7 +67,8 @@ void finish_not_found(WebKitURISchemeRequest* request) {
 }
 
 void finish_with(WebKitURISchemeRequest* request, std::vector<std::uint8_t> body,
-                 const std::string& mime, const std::string* policy) {
+                 const std::string& mime,
+                 const std::vector<std::pair<std::string, std::string>>& extra_headers) {
   const auto size = static_cast<gint64>(body.size());
   GInputStream* stream = stream_of(std::move(body));
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
@@ -76,12 +76,18 @@ void finish_with(WebKitURISchemeRequest* request, std::vector<std::uint8_t> body
   webkit_uri_scheme_response_set_content_type(response, mime.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", mime.c_str());
-  if (policy != nullptr)
-    soup_message_headers_append(headers, "Content-Security-Policy", policy->c_str());
+  for (const auto& [name, value] : extra_headers)
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
   g_object_unref(stream);
+}
+
+void finish_refused(WebKitURISchemeRequest* request, const char* why) {
+  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, why);
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
 }
 
 struct PendingReply {
@@ -112,7 +118,9 @@ gboolean deliver_reply(gpointer data) {
 
 class GtkHost final : public framework::WebViewHost {
  public:
-  explicit GtkHost(HostOptions options) : options_(options), key_(random_key()) {}
+  explicit GtkHost(HostOptions options) : options_(std::move(options)) {
+    if (!options_.open_externally) options_.open_externally = &open_with_desktop;
+  }
 
   std::optional<std::string> run(App& app) override {
     if (!gtk_init_check(nullptr, nullptr))
@@ -154,13 +162,9 @@ class GtkHost final : public framework::WebViewHost {
                                                                            nullptr);
     g_signal_connect(content, "script-message-with-reply-received::velvaneInvoke",
                      G_CALLBACK(&GtkHost::on_invoke), this);
-    const std::string script = bridge_script(kInvokeHandler, key_, config->label);
-    WebKitUserScript* user_script =
-        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, user_script);
-    webkit_user_script_unref(user_script);
-
+    content_ = content;
+    window_label_ = config->label;
+    install_bridge_script();
     web_view_ = WEBKIT_WEB_VIEW(g_object_new(
         WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager", content,
         "is-controlled-by-automation", options_.automation ? TRUE : FALSE, nullptr));
@@ -168,7 +172,12 @@ class GtkHost final : public framework::WebViewHost {
     WebKitSettings* settings = webkit_web_view_get_settings(web_view_);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    // A document restored from the cache would keep the key of an earlier load.
+    webkit_settings_set_enable_page_cache(settings, FALSE);
     g_signal_connect(web_view_, "close", G_CALLBACK(&GtkHost::on_web_view_close), this);
+    g_signal_connect(web_view_, "decide-policy", G_CALLBACK(&GtkHost::on_decide_policy), this);
+    g_signal_connect(web_view_, "load-changed", G_CALLBACK(&GtkHost::on_load_changed), this);
+    g_signal_connect(web_view_, "load-failed", G_CALLBACK(&GtkHost::on_load_failed), this);
 
     window_ = create_window(*config);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
@@ -253,31 +262,23 @@ class GtkHost final : public framework::WebViewHost {
       finish_not_found(request);
       return;
     }
-    const std::string* policy =
-        served.content_security_policy ? &*served.content_security_policy : nullptr;
-    finish_with(request, std::move(served.body), served.mime_type, policy);
+    std::vector<std::pair<std::string, std::string>> headers;
+    if (served.content_security_policy)
+      headers.emplace_back("Content-Security-Policy", *served.content_security_policy);
+    finish_with(request, std::move(served.body), served.mime_type, headers);
   }
 
   static void on_asset_request(WebKitURISchemeRequest* request, gpointer data) {
     auto* self = static_cast<GtkHost*>(data);
-    auto file = framework::resolve_scoped_asset(webkit_uri_scheme_request_get_path(request),
-                                                self->asset_scope_);
-    if (!file) {
-      GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED,
-                                          "asset outside the allowed scope");
-      webkit_uri_scheme_request_finish_error(request, error);
-      g_error_free(error);
-      return;
-    }
-    std::ifstream in(*file, std::ios::binary);
-    std::vector<std::uint8_t> body((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-      finish_not_found(request);
-      return;
-    }
-    std::string mime(framework::mime_type_for(file->string(), body));
-    finish_with(request, std::move(body), mime, nullptr);
+    // Only while the window shows the app's own document (which frame asks is not known).
+    const auto& trusted = self->app_->trusted_origins();
+    if (self->load_pending_ ||
+        std::find(trusted.begin(), trusted.end(), self->document_origin_) == trusted.end())
+      return finish_refused(request, "assets are served to the app only");
+    auto answer = framework::answer_asset_request(webkit_uri_scheme_request_get_path(request),
+                                                  self->asset_scope_);
+    if (!answer.served) return finish_refused(request, answer.refusal.c_str());
+    finish_with(request, std::move(answer.body), answer.mime_type, answer.headers);
   }
 
   static gboolean on_invoke(WebKitUserContentManager*, JSCValue* message,
@@ -291,28 +292,110 @@ class GtkHost final : public framework::WebViewHost {
     std::string text(raw);
     g_free(raw);
 
-    framework::InvokeRequest request;
-    std::string error;
-    if (!framework::parse_invoke_message(text, request, error)) {
-      webkit_script_message_reply_return_error_message(reply, error.c_str());
+    // A document being replaced, or one that is not the app's, reaches nothing.
+    if (self->load_pending_) {
+      webkit_script_message_reply_return_error_message(reply, "invoke refused: a page is loading");
       return TRUE;
     }
-    Json parsed = Json::parse(text, nullptr, false);
-    auto key = parsed.find("key");
-    if (key == parsed.end() || !key->is_string() || key->get<std::string>() != self->key_) {
-      webkit_script_message_reply_return_error_message(reply, "invoke refused: unknown sender");
+    framework::InvokeRequest request;
+    if (auto refused = framework::read_invoke_message(text, self->document_key_, request)) {
+      webkit_script_message_reply_return_error_message(reply, refused->c_str());
       return TRUE;
     }
     request.window_label = "main";
-    request.origin = origin_of(webkit_web_view_get_uri(self->web_view_));
+    request.origin = self->document_origin_;
 
     webkit_script_message_reply_ref(reply);
     auto* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));
     self->app_->dispatcher().dispatch(std::move(request), [reply, js](CommandResult result) {
-      // Replies must reach WebKit on the main thread; from there this runs at once.
-      g_main_context_invoke(nullptr, deliver_reply, new PendingReply{reply, js, std::move(result)});
+      // WebKit is touched only by the thread running its loop: from there the reply goes at
+      // once, from elsewhere it waits for the loop. Not an invoke, which would run it on a
+      // worker once the loop has ended and nobody owns the context.
+      auto* pending = new PendingReply{reply, js, std::move(result)};
+      if (g_main_context_is_owner(g_main_context_default()))
+        deliver_reply(pending);
+      else
+        g_idle_add_full(G_PRIORITY_DEFAULT, deliver_reply, pending, nullptr);
     });
     return TRUE;
+  }
+
+  // The bridge script, with a fresh key, for the app's documents only; the page's own
+  // origin is checked again for every call.
+  void install_bridge_script() {
+    script_key_ = random_key();
+    const std::string script = bridge_script(kInvokeHandler, script_key_, window_label_);
+    std::vector<std::string> patterns;
+    for (const auto& origin : app_->trusted_origins()) {
+      // Allow-list patterns name a host without its port.
+      std::string pattern = origin;
+      if (auto colon = pattern.find(':', pattern.find("://") + 3); colon != std::string::npos)
+        pattern.erase(colon);
+      patterns.push_back(pattern + "/*");
+    }
+    std::vector<const char*> allow;
+    for (const auto& p : patterns) allow.push_back(p.c_str());
+    allow.push_back(nullptr);
+    WebKitUserScript* user_script =
+        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow.data(), nullptr);
+    webkit_user_content_manager_remove_all_scripts(content_);
+    webkit_user_content_manager_add_script(content_, user_script);
+    webkit_user_script_unref(user_script);
+  }
+
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer data) {
+    auto* self = static_cast<GtkHost*>(data);
+    const auto& trusted = self->app_->trusted_origins();
+    std::string uri;
+    NavigationVerdict verdict = NavigationVerdict::kAllow;
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
+      uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+      verdict = top_document_verdict(uri, trusted);
+    } else {
+      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      verdict = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION
+                    ? new_window_verdict(uri)
+                    : navigation_verdict(uri, trusted);
+    }
+    if (verdict == NavigationVerdict::kAllow) {
+      webkit_policy_decision_use(decision);
+      return TRUE;
+    }
+    if (verdict == NavigationVerdict::kOpenExternally) self->options_.open_externally(uri);
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+
+  // Each load gets a new key; the document being replaced is refused until the new one
+  // is committed, and only then is its origin known.
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    auto* self = static_cast<GtkHost*>(data);
+    if (event == WEBKIT_LOAD_STARTED) {
+      self->load_pending_ = true;
+      self->install_bridge_script();
+    } else if (event == WEBKIT_LOAD_COMMITTED) {
+      self->load_pending_ = false;
+      self->document_key_ = self->script_key_;
+      const char* uri = webkit_web_view_get_uri(view);
+      self->document_origin_ = origin_of(uri != nullptr ? uri : "");
+    }
+  }
+
+  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent event, gchar*, GError* error,
+                                 gpointer data) {
+    auto* self = static_cast<GtkHost*>(data);
+    // Nothing was committed: the earlier document stays, with its key.
+    if (event != WEBKIT_LOAD_COMMITTED) self->load_pending_ = false;
+    // A load the policy stopped is no failure to show.
+    return g_error_matches(error, WEBKIT_POLICY_ERROR,
+                           WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+           g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
   }
 
   static gboolean on_web_view_close(WebKitWebView*, gpointer data) {
@@ -337,7 +420,12 @@ class GtkHost final : public framework::WebViewHost {
   }
 
   HostOptions options_;
-  std::string key_;
+  std::string window_label_;
+  WebKitUserContentManager* content_ = nullptr;
+  std::string script_key_;       // in the script the next document receives
+  std::string document_key_;     // of the committed document
+  std::string document_origin_;  // of the committed document
+  bool load_pending_ = false;
   App* app_ = nullptr;
   framework::AssetScope asset_scope_;
   WebKitWebContext* web_context_ = nullptr;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "framework/app.h"
 
@@ -10,6 +12,9 @@ struct HostOptions {
   // WebDriver sessions may drive the web view. Only true when the process was started by
   // the WebDriver (see launched_by_webdriver).
   bool automation = false;
+  // Shows a web page that is not the app's in the system browser; the desktop's default
+  // handler for the URL when not given.
+  std::function<void(const std::string& url)> open_externally;
 };
 
 // True when the WebDriver started this process: the session's browser options pass
