@@ -145,6 +145,39 @@ test.describe("the desktop app without its service", () => {
       await shell.waitFor(`!/Pending/.test(${badgeScript})`, 20_000);
     });
   }
+
+  test("signing out without the service ends the session on this device", async () => {
+    await restartWith("down");
+    await shell.waitFor(`document.querySelectorAll(".task-row").length >= 3`, 6_000);
+    await shell.navigate(`${APP}/profile`);
+    await shell.waitFor(`document.querySelector("button.plain-button")`, 10_000);
+    await shell.click("button.plain-button");
+    await shell.waitFor(`document.querySelector("input[name=email]")`, 15_000);
+
+    // Opened again, still without the service: the sign-in page, not the last user's tasks.
+    await restartWith("down");
+    await shell.waitFor(`document.body.innerText.includes(${JSON.stringify(UNREACHABLE)})`, 15_000);
+    expect(await shell.execute<number>(`return document.querySelectorAll(".task-row").length`)).toBe(0);
+    await setServiceMode("up");
+  });
 });
 
+test("a device that never signed in shows the sign-in page and says the service cannot be reached", async () => {
+  requireBuilt(paths.shellBinary);
+  await setServiceMode("down");
+  const shell = await ShellSession.start(paths.shellBinary);
+  try {
+    await shell.waitFor(`document.body.innerText.includes(${JSON.stringify(UNREACHABLE)})`, 15_000);
+    expect(await shell.execute<string>("return location.pathname")).toBe("/login");
+    writeFileSync(
+      join(paths.screenshots, "shell-sign-in-unreachable.png"),
+      await shell.paintedScreenshot(),
+    );
+  } finally {
+    await shell.quit();
+    await setServiceMode("up");
+  }
+});
+
+const UNREACHABLE = "Cannot reach the service.";
 const badgeScript = `document.querySelector('[aria-label="Sync status"]')?.textContent ?? ""`;

@@ -1,7 +1,7 @@
 // Sign-in. A proof of work joins the form only once the service demanded one; a successful
 // sign-in reloads the client at the return path so every cache starts with the new user.
 
-import { useMutation } from "@tanstack/react-query";
+import { useMutation, useQuery } from "@tanstack/react-query";
 import { useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { Link, Navigate, useLocation } from "react-router";
@@ -11,7 +11,10 @@ import { markJustSignedIn } from "../lib/auth/just-signed-in";
 import { isProofOfWorkError } from "../lib/auth/proof-of-work";
 import { ProofOfWork } from "../lib/auth/ProofOfWork";
 import { fromOfState, returnPath } from "../lib/auth/return-path";
-import { useRegistrationOffered } from "../lib/auth/self-registration";
+import {
+  registrationOffered as registrationOfferedBy,
+  selfRegistrationQuery,
+} from "../lib/auth/self-registration";
 import { withBasePath } from "../lib/build-constants";
 import { isOfflineError } from "../offline/sync-runner/network-failure";
 import { AuthCard, errorText, UNREACHABLE_KEY, UNREACHABLE_TEXT } from "./auth/AuthCard";
@@ -25,7 +28,8 @@ export default function LoginPage() {
   const location = useLocation();
   const target = returnPath(fromOfState(location.state));
   const currentUser = useCurrentUser();
-  const registrationOffered = useRegistrationOffered();
+  const registration = useQuery(selfRegistrationQuery());
+  const registrationOffered = registrationOfferedBy(registration.data);
   const [email, setEmail] = useState("");
   const [password, setPassword] = useState("");
   const [powDemanded, setPowDemanded] = useState(false);
@@ -69,8 +73,9 @@ export default function LoginPage() {
   };
 
   const failure = signIn.error;
-  // Nobody kept on this device and the service out of reach: say so before anyone types.
-  const unreachable = !failure && isOfflineError(currentUser.error);
+  // The service out of reach (the page's own questions to it failed): say so before anyone types.
+  const unreachable =
+    !failure && (isOfflineError(currentUser.error) || isOfflineError(registration.error));
   const demandedNow = failure instanceof ApiError && failure.status === 428;
   const pendingApproval = failure instanceof ApiError && failure.code === PENDING_APPROVAL;
 
