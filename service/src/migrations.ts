@@ -1,6 +1,7 @@
 import type { Migration } from "./db.js";
 import { ENCRYPTION_MIGRATION } from "./encryption-migration.js";
 import { SYNC_MIGRATION } from "./sync-migration.js";
+import { SYNC_OPERATION_LOG_MIGRATION } from "./sync-operation-log.js";
 
 /**
  * The service's schema, step by step. Append new steps with a larger id (e.g. "0002_todos");
@@ -82,4 +83,5 @@ export const MIGRATIONS: readonly Migration[] = [
   },
   SYNC_MIGRATION,
   ENCRYPTION_MIGRATION,
+  SYNC_OPERATION_LOG_MIGRATION,
 ];

@@ -150,7 +150,9 @@ describe("push", () => {
     ]);
     expect(removed.results[0]?.entity?.deleted_at).toEqual(expect.any(String));
     const boot = await get(ann.headers, "/sync/bootstrap");
-    expect(boot.body.todos).toEqual([]);
+    expect(boot.body.todos).toEqual([
+      expect.objectContaining({ client_id: clientId, deleted_at: expect.any(String) }),
+    ]);
     const feed = await get(ann.headers, "/sync/changes?after=0");
     const last = feed.body.events.at(-1);
     expect(last).toMatchObject({ entity_type: "todo", entity: { client_id: clientId } });
