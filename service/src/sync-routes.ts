@@ -104,7 +104,9 @@ export async function syncRoutes(app: FastifyInstance): Promise<void> {
 
   app.get("/sync/changes", { schema: { querystring: changesQuery } }, async (request) => {
     const { after, limit } = request.query as { after: number; limit: number };
-    return changesAfter(app.db, signedIn(request).user.id, after, limit);
+    const userId = signedIn(request).user.id;
+    // The account travels with the page, so a device can tell an answer meant for another.
+    return { ...changesAfter(app.db, userId, after, limit), user_id: userId };
   });
 
   app.post(
