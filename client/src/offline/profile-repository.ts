@@ -64,8 +64,9 @@ async function rowFromCachedUser(userId: number): Promise<UserProfileRow> {
 
 /**
  * Queues a profile change, merged into the newest queued entry of the record when that one is
- * waiting (not being sent, not set aside as failed): merging into an older one would send this
- * change before changes queued after that one, and the older value would win.
+ * waiting and was never sent (not set aside as failed): merging into an older one would send this
+ * change before changes queued after that one, and the older value would win; merging into one
+ * already sent would hide the change behind the service's answer to that operation.
  */
 async function queueProfileChange(userId: number, row: UserProfileRow, patch: JsonObject) {
   const queued = (await offlineDb.outbox.where("userId").equals(userId).toArray())
@@ -77,7 +78,12 @@ async function queueProfileChange(userId: number, row: UserProfileRow, patch: Js
     )
     .sort((a, b) => a.createdAt.localeCompare(b.createdAt));
   const newest = queued.at(-1);
-  if (newest && newest.status === "pending" && !isInFlight(newest.operationId)) {
+  if (
+    newest &&
+    newest.status === "pending" &&
+    newest.sentAt === undefined &&
+    !isInFlight(newest.operationId)
+  ) {
     await offlineDb.outbox.put({ ...newest, patch: { ...newest.patch, ...patch } });
     return;
   }

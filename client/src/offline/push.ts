@@ -233,7 +233,12 @@ async function pushExclusively(userId: number): Promise<void> {
       const { send, rewritten, dropped } = compactOutbox(sendable(queued));
       if (rewritten.length > 0) await offlineDb.outbox.bulkPut(rewritten);
       if (dropped.length > 0) await offlineDb.outbox.bulkDelete(dropped);
-      return send;
+      // Marked before they leave: a later change must not be merged into an operation the
+      // service may already have applied (its answer can be lost), or the replay drops it.
+      const sentAt = new Date().toISOString();
+      const stamped = send.map((entry) => (entry.sentAt ? entry : { ...entry, sentAt }));
+      if (stamped.length > 0) await offlineDb.outbox.bulkPut(stamped);
+      return stamped;
     }),
   );
   if (send.length === 0) return;

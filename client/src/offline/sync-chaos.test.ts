@@ -6,7 +6,7 @@
 //
 // The normal run tries a fixed set of seeds. With QUORVEL_CHAOS_SECONDS set (`make chaos`), it
 // runs random schedules for that long, prints how many ran and, on a failure, the seed and the
-// shrunk schedule.
+// shrunk schedule; QUORVEL_CHAOS_SEED (with QUORVEL_CHAOS_PATH) replays one.
 
 import fc from "fast-check";
 import { afterAll, beforeAll, expect, it } from "vitest";
@@ -57,17 +57,42 @@ const property = fc.asyncProperty(schedule, async (commands) => {
     );
 });
 
-function report(details: fc.RunDetails<[fc.AsyncCommand<Model, World, true>[]]>): string {
+/** The failure with its seed and shrunk schedule, and the log of that schedule run once more. */
+async function report(
+  details: fc.RunDetails<[fc.AsyncCommand<Model, World, true>[]]>,
+): Promise<string> {
   const error = details.errorInstance;
+  if (details.counterexamplePath) {
+    await fc.check(property, {
+      seed: details.seed,
+      path: details.counterexamplePath,
+      numRuns: 1,
+      endOnFailure: true,
+    });
+  }
   return [
     fc.defaultReportMessage(details) ?? "",
     `Error: ${error instanceof Error ? (error.stack ?? error.message) : String(error)}`,
-    "Last schedule as run:",
+    "The shrunk schedule as it ran:",
     ...lastLog,
   ].join("\n");
 }
 
-if (chaosSeconds > 0) {
+const replaySeed = process.env.QUORVEL_CHAOS_SEED;
+
+if (replaySeed) {
+  // Replays a reported failure: QUORVEL_CHAOS_SEED and, for the shrunk schedule, QUORVEL_CHAOS_PATH.
+  it(`the schedule of seed ${replaySeed} keeps every change`, async () => {
+    const path = process.env.QUORVEL_CHAOS_PATH;
+    const details = await fc.check(property, {
+      seed: Number(replaySeed),
+      ...(path ? { path } : {}),
+      numRuns: 1,
+      endOnFailure: true,
+    });
+    if (details.failed) expect.fail(await report(details));
+  }, 600_000);
+} else if (chaosSeconds > 0) {
   it(
     "random schedules keep every change",
     async () => {
@@ -78,7 +103,7 @@ if (chaosSeconds > 0) {
         const details = await fc.check(property, { seed, numRuns: 1 });
         if (details.failed) {
           console.log(`chaos: ${ran} schedules passed before seed ${seed} failed`);
-          console.log(report(details));
+          console.log(await report(details));
           expect.fail(`seed ${seed} failed (see the shrunk schedule above)`);
         }
         ran += 1;
@@ -96,7 +121,7 @@ if (chaosSeconds > 0) {
         numRuns: RUNS_PER_SEED,
         endOnFailure: true,
       });
-      if (details.failed) expect.fail(report(details));
+      if (details.failed) expect.fail(await report(details));
     },
     180_000,
   );

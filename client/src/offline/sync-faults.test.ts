@@ -329,6 +329,25 @@ describe("profile changes keep their order", () => {
   });
 });
 
+describe("a profile change after a push whose answer was lost", () => {
+  it("is not merged into the entry the service already applied", async () => {
+    const device = await signedInDevice();
+    await updateOfflineProfile(account.userId, { display_name: "First" });
+    device.request = (async (path: string, init?: RequestInit) => {
+      const answer = await account.request(path, init);
+      if (path === "/sync/push") throw new TypeError("Failed to fetch");
+      return answer;
+    }) as ApiRequest;
+    await expect(pushOutbox(account.userId)).rejects.toThrow();
+    device.request = account.request;
+    await updateOfflineProfile(account.userId, { display_name: "Second" });
+    await sync(device);
+    const { user } = await account.request<{ user: JsonObject }>("/auth/me");
+    expect(user.display_name).toBe("Second");
+    expect((await offlineDb.userProfiles.get(account.userId))?.data.display_name).toBe("Second");
+  });
+});
+
 describe("rebasing after an update that changed nothing", () => {
   it("another device's change of a field is a conflict, not silently overwritten", async () => {
     const laptop = await signedInDevice();
