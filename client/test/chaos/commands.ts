@@ -13,6 +13,7 @@ import {
   updateOfflineLogItem,
   updateOfflineTodo,
 } from "../../src/offline/repository";
+import { offlineDb } from "../../src/offline/database";
 import type { JsonObject, LocalEntityRow } from "../../src/offline/types";
 import { SECRET, type ChaosDevice, type RecordType, type World } from "./world";
 
@@ -48,8 +49,9 @@ async function perform(world: World, chaos: ChaosDevice, write: Write): Promise<
     const value = write.field === "display_name" ? `N${seq}` : THEMES[seq % THEMES.length];
     const key = write.field === "display_name" ? "display_name" : "preferences.theme";
     world.use(chaos);
+    const shown = (await offlineDb.userProfiles.get(userId))?.data ?? {};
     await updateOfflineProfile(userId, { [key]: value });
-    world.record("profile", write.field, value, seq, chaos.index);
+    await world.record("profile", write.field, value, seq, chaos.index, shown);
     return `profile ${write.field}=${String(value)}`;
   }
   if (write.kind === "create") {
@@ -68,7 +70,7 @@ async function perform(world: World, chaos: ChaosDevice, write: Write): Promise<
     const clientId = String(created.client_id);
     world.created.set(clientId, write.type);
     for (const [field, value] of Object.entries({ ...input, title })) {
-      world.record(clientId, field, value, seq, chaos.index);
+      await world.record(clientId, field, value, seq, chaos.index);
     }
     return `create ${write.type} ${clientId.slice(0, 8)} "${title}"`;
   }
@@ -112,8 +114,9 @@ async function perform(world: World, chaos: ChaosDevice, write: Write): Promise<
   world.use(chaos);
   if (write.type === "todo") await updateOfflineTodo(userId, rowId(row), sent);
   else await updateOfflineLogItem(userId, rowId(row), sent);
-  for (const [field, value] of Object.entries(patch))
-    world.record(row.clientId, field, value, seq, chaos.index);
+  for (const [field, value] of Object.entries(patch)) {
+    await world.record(row.clientId, field, value, seq, chaos.index, row.data);
+  }
   return `edit ${write.type} ${row.clientId.slice(0, 8)} ${JSON.stringify(patch)}`;
 }
 

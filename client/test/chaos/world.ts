@@ -28,6 +28,8 @@ export interface Change {
   key: string;
   field: string;
   value: unknown;
+  /** The value the device showed for the field when it made the change (none for a create). */
+  seen?: unknown;
 }
 
 export interface ChaosDevice {
@@ -111,8 +113,17 @@ export class World {
     chaos.device.use();
   }
 
-  record(key: string, field: string, value: unknown, seq: number, device: number): void {
-    this.changes.push({ seq, key, field, value: comparable(field, value) });
+  async record(
+    key: string,
+    field: string,
+    value: unknown,
+    seq: number,
+    device: number,
+    shown?: JsonObject,
+  ): Promise<void> {
+    const change: Change = { seq, key, field, value: comparable(field, value) };
+    if (shown) change.seen = await this.fieldValue(shown, field);
+    this.changes.push(change);
     if (field === "title" || field === "display_name") {
       this.authors.set(`${key}:${field}:${stable(value)}`, device);
     }
@@ -211,7 +222,7 @@ export class World {
     return { records, user: boot.user };
   }
 
-  private async fieldValue(record: JsonObject, field: string): Promise<unknown> {
+  async fieldValue(record: JsonObject, field: string): Promise<unknown> {
     if (field === "theme") return (record.preferences as JsonObject | undefined)?.theme ?? null;
     return comparable(field, await this.plain(record[field]));
   }
@@ -270,19 +281,23 @@ export class World {
           throw new Error(`device ${chaos.index}: profile ${field} ${mine} ≠ ${theirs}`);
       }
     }
-    // Every change is in the end state, superseded by a later change of the field, deleted with
-    // its record, or was shown as a conflict.
+    // Every change is in the end state, deleted with its record, shown as a conflict, or replaced
+    // by a later change made on a device that showed it: never overwritten by a device that had
+    // not seen it.
     for (const change of this.changes) {
       const record = change.key === "profile" ? user : records.get(change.key);
       if (!record) throw new Error(`a change of ${change.key} has no record`);
       if (change.key !== "profile" && record.deleted_at != null) continue;
       const final = await this.fieldValue(record, change.field);
       if (stable(final) === stable(change.value)) continue;
-      const later = this.changes.some(
+      const replaced = this.changes.some(
         (other) =>
-          other.seq > change.seq && other.key === change.key && other.field === change.field,
+          other.seq > change.seq &&
+          other.key === change.key &&
+          other.field === change.field &&
+          stable(other.seen) === stable(change.value),
       );
-      if (later) continue;
+      if (replaced) continue;
       if (
         this.conflictsSeen.has(
           `${change.key}:${this.conflictField(change)}:${stable(change.value)}`,
