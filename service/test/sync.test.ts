@@ -494,6 +494,6 @@ describe("change feed", () => {
     expect(titles).toEqual(operations.map((operation) => operation.patch.title));
     expect(cursor).toBe(pushed.cursor);
     const after = await get(ann.headers, `/sync/changes?after=${cursor}`);
-    expect(after.body).toEqual({ events: [], cursor, has_more: false });
+    expect(after.body).toEqual({ events: [], cursor, has_more: false, user_id: ann.id });
   });
 });
