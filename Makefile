@@ -1,7 +1,7 @@
 # Quorvel: the desktop shell, the web client and the stand-in service.
 # Every target sets the machine up first (quick when nothing is missing).
 
-.PHONY: run test bench setup build lint format clean
+.PHONY: run test bench chaos setup build lint format clean
 
 run:
 	@scripts/run
@@ -11,6 +11,10 @@ test:
 
 bench:
 	@scripts/bench
+
+# Random multi-device sync schedules for CHAOS_SECONDS seconds (default 600).
+chaos:
+	@scripts/chaos
 
 setup:
 	@scripts/setup

@@ -13,7 +13,11 @@ export interface Account {
   userId: number;
   user: Record<string, unknown>;
   request: ApiRequest;
+  email: string;
+  password: string;
 }
+
+const PASSWORD = "long enough";
 
 function memoryStorage() {
   const values = new Map<string, string>();
@@ -26,8 +30,8 @@ function memoryStorage() {
 
 let serial = 0;
 
-/** A new account, signed in as the desktop shell signs in. */
-export async function registerAccount(origin: string): Promise<Account> {
+/** A request function with its own session store, as one desktop shell has. */
+function desktopClient(origin: string) {
   const storage = memoryStorage();
   const token = createDesktopTokenStore(true, () => storage);
   const request = createApiRequest({
@@ -44,19 +48,39 @@ export async function registerAccount(origin: string): Promise<Account> {
     language: () => "en",
     diagnostic: () => "test",
   });
-  const answer = await request<{ user: { id: number }; desktop_session_id: string }>(
-    "/auth/register",
-    {
-      method: "POST",
-      body: JSON.stringify({
-        email: `offline-${process.pid}-${++serial}@example.test`,
-        password: "long enough",
-        pow_token: await proofToken(origin, "register"),
-      }),
-    },
-  );
+  return { request, token };
+}
+
+interface SignedIn {
+  user: { id: number };
+  desktop_session_id: string;
+}
+
+/** A new account, signed in as the desktop shell signs in. */
+export async function registerAccount(origin: string): Promise<Account> {
+  const { request, token } = desktopClient(origin);
+  const email = `offline-${process.pid}-${++serial}@example.test`;
+  const answer = await request<SignedIn>("/auth/register", {
+    method: "POST",
+    body: JSON.stringify({
+      email,
+      password: PASSWORD,
+      pow_token: await proofToken(origin, "register"),
+    }),
+  });
   token.store(answer.desktop_session_id);
-  return { userId: answer.user.id, user: answer.user, request };
+  return { userId: answer.user.id, user: answer.user, request, email, password: PASSWORD };
+}
+
+/** The same account signed in once more: another device with a session of its own. */
+export async function openSession(origin: string, account: Account): Promise<Account> {
+  const { request, token } = desktopClient(origin);
+  const answer = await request<SignedIn>("/auth/login", {
+    method: "POST",
+    body: JSON.stringify({ email: account.email, password: account.password }),
+  });
+  token.store(answer.desktop_session_id);
+  return { ...account, request };
 }
 
 export interface Device {
@@ -65,11 +89,13 @@ export interface Device {
   request: ApiRequest;
   /** Makes this device the one the store and the sync steps act on. */
   use(): void;
+  /** Closes the database as a closed client would and opens it again, as its next start does. */
+  reopen(): void;
 }
 
 export function createDevice(account: Account): Device {
   const factory = new IDBFactory();
-  const db = new OfflineDatabase({ indexedDB: factory, IDBKeyRange });
+  let db = new OfflineDatabase({ indexedDB: factory, IDBKeyRange });
   const device: Device = {
     online: true,
     request: account.request,
@@ -79,6 +105,11 @@ export function createDevice(account: Account): Device {
         request: (path, init) => device.request(path, init),
         isOnline: () => device.online,
       });
+    },
+    reopen() {
+      db.close();
+      db = new OfflineDatabase({ indexedDB: factory, IDBKeyRange });
+      device.use();
     },
   };
   return device;

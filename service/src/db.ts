@@ -19,6 +19,9 @@ export function openDatabase(dataDir: string, migrations: readonly Migration[]):
   const db = new Database(join(dataDir, DATABASE_FILE));
   try {
     db.pragma("journal_mode = WAL");
+    // Every committed transaction (each push is one) survives the process being killed and, with
+    // FULL, the machine losing power; a transaction cut short leaves no trace.
+    db.pragma("synchronous = FULL");
     db.pragma("foreign_keys = ON");
     db.pragma("busy_timeout = 5000");
     runMigrations(db, migrations);

@@ -34,6 +34,10 @@ const MESSAGES = {
     cs: "Pole „{field}“ zde není povoleno",
   },
   notAuthenticated: { en: "Not signed in", cs: "Nejste přihlášeni" },
+  wrongAccount: {
+    en: "These changes belong to another account than the one signed in",
+    cs: "Tyto změny patří jinému účtu, než který je přihlášen",
+  },
   invalidCredentials: {
     en: "Incorrect email or password",
     cs: "Nesprávný e-mail nebo heslo",

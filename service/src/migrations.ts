@@ -1,6 +1,7 @@
 import type { Migration } from "./db.js";
 import { ENCRYPTION_MIGRATION } from "./encryption-migration.js";
 import { SYNC_MIGRATION } from "./sync-migration.js";
+import { SYNC_OPERATION_LOG_MIGRATION } from "./sync-operation-log.js";
 import { THROTTLE_MIGRATION } from "./throttle-migration.js";
 
 /**
@@ -84,4 +85,5 @@ export const MIGRATIONS: readonly Migration[] = [
   SYNC_MIGRATION,
   ENCRYPTION_MIGRATION,
   THROTTLE_MIGRATION,
+  SYNC_OPERATION_LOG_MIGRATION,
 ];

@@ -19,6 +19,7 @@ import {
 } from "./sync-store.js";
 import { mentionable, MAX_MENTIONS } from "./mentions.js";
 import { isValidProfileField } from "./profile-schema.js";
+import { findLoggedOperation, logOperation, type LoggedOperation } from "./sync-operation-log.js";
 import type { JsonObject } from "./users.js";
 
 export interface PushOperation {
@@ -41,7 +42,8 @@ export interface FieldConflict {
 
 export interface PushResult {
   operation_id: string;
-  status: "applied" | "duplicate" | "conflict" | "not_found";
+  /** "deleted": the record was deleted on the service, the change is not applied. */
+  status: "applied" | "duplicate" | "conflict" | "not_found" | "deleted";
   entity_type: EntityType;
   entity?: JsonObject;
   server_id: number | null;
@@ -197,21 +199,51 @@ function storedChange(db: SqliteDatabase, userId: number, patch: JsonObject, now
   return { change, failed };
 }
 
-/** Fields the update touches that changed on the service after the device's base. */
+/** A value as the service compares it: hashtags by name, mentions by person. */
+function comparable(field: string, value: unknown): unknown {
+  if (!Array.isArray(value)) return value;
+  if (field === "hashtags") return normalizeHashtags(value).map((tag) => tag.name);
+  if (field === "mentions") {
+    return value.map((entry) =>
+      Number(entry !== null && typeof entry === "object" ? (entry as JsonObject).id : entry),
+    );
+  }
+  return value;
+}
+
+/** Whether the device's base holds the field's current value: then the device saw it, whatever
+ * revision its base names (a change queued after its own earlier, still unconfirmed change). */
+function baseHoldsCurrent(
+  field: string,
+  current: unknown,
+  operation: PushOperation,
+  read: (record: JsonObject, field: string) => unknown,
+): boolean {
+  const snapshot = operation.base_snapshot;
+  if (!snapshot) return false;
+  const base = read(snapshot, field);
+  if (base === undefined) return false;
+  return isDeepStrictEqual(comparable(field, base), comparable(field, current ?? null));
+}
+
+/** Fields the update touches that changed on the service after the device's base, to another
+ * value than the base and the device's own. */
 function fieldConflicts(
   current: JsonObject,
   fieldRevisions: Record<string, number>,
   operation: PushOperation,
+  read: (record: JsonObject, field: string) => unknown = (record, field) => record[field],
 ): FieldConflict[] {
   // A device that never saw a service version of the record edits after its own create.
   const base = Math.max(operation.base_revision ?? 1, 1);
   const conflicts: FieldConflict[] = [];
   for (const [field, local] of Object.entries(operation.patch)) {
     if ((fieldRevisions[field] ?? 0) <= base) continue;
-    if (isDeepStrictEqual(current[field], local)) continue;
+    if (isDeepStrictEqual(comparable(field, current[field]), comparable(field, local))) continue;
+    if (baseHoldsCurrent(field, current[field], operation, read)) continue;
     conflicts.push({
       field,
-      base: operation.base_snapshot?.[field] ?? null,
+      base: operation.base_snapshot ? (read(operation.base_snapshot, field) ?? null) : null,
       server: current[field] ?? null,
       local,
     });
@@ -268,9 +300,12 @@ function applyRecordOperation(
     return recordResult(operation, "applied", record, { failed_shares: failed });
   }
   if (!found) return recordResult(operation, "not_found", null);
+  // A deleted record takes no further change; the device learns of the deletion from the result.
+  if (found.deletedAt !== null) {
+    return recordResult(operation, operation.operation === "delete" ? "applied" : "deleted", found);
+  }
 
   if (operation.operation === "delete") {
-    if (found.deletedAt !== null) return recordResult(operation, "applied", found);
     const revision = found.revision + 1;
     const deleted = {
       ...found,
@@ -341,7 +376,7 @@ function applyProfileOperation(
   const current: JsonObject = Object.fromEntries(
     Object.keys(operation.patch).map((field) => [field, profileValue(state.record, field)]),
   );
-  const conflicts = fieldConflicts(current, state.fieldRevisions, operation);
+  const conflicts = fieldConflicts(current, state.fieldRevisions, operation, profileValue);
   const conflicting = new Set(conflicts.map((conflict) => conflict.field));
   const preferences = { ...(state.record.preferences as JsonObject) };
   const record: JsonObject = { ...state.record, preferences };
@@ -369,6 +404,52 @@ function applyProfileOperation(
   return conflicts.length > 0 ? result("conflict", saved, conflicts) : result("applied", saved);
 }
 
+/** The answer to an operation applied before: its outcome then, with the record as it is now. */
+function replayedResult(
+  db: SqliteDatabase,
+  userId: number,
+  operation: PushOperation,
+  logged: LoggedOperation,
+): PushResult {
+  const base = {
+    operation_id: operation.operation_id,
+    status: logged.status as PushResult["status"],
+    entity_type: operation.entity_type,
+    failed_shares: [],
+    ...(logged.conflicts ? { conflicts: logged.conflicts } : {}),
+  };
+  if (operation.entity_type === "user_profile") {
+    return { ...base, entity: profileState(db, userId).record, server_id: userId };
+  }
+  const record =
+    findRecord(db, userId, operation.entity_type, operation.entity_client_id) ??
+    (typeof operation.server_id === "number"
+      ? findRecordById(db, userId, operation.server_id)
+      : null);
+  return record
+    ? { ...base, entity: recordView(record), server_id: record.id }
+    : { ...base, server_id: null };
+}
+
+function applyOperation(
+  db: SqliteDatabase,
+  userId: number,
+  operation: PushOperation,
+  now: string,
+): PushResult {
+  const logged = findLoggedOperation(db, userId, operation.operation_id);
+  if (logged) return replayedResult(db, userId, operation, logged);
+  const result =
+    operation.entity_type === "user_profile"
+      ? applyProfileOperation(db, userId, operation)
+      : applyRecordOperation(db, userId, operation, operation.entity_type, now);
+  logOperation(db, userId, operation.operation_id, {
+    status: result.status,
+    ...(result.conflicts ? { conflicts: result.conflicts } : {}),
+  });
+  return result;
+}
+
 /** Applies the operations in order, all in one transaction. */
 export function applyPush(
   db: SqliteDatabase,
@@ -378,10 +459,6 @@ export function applyPush(
   checkOperations(operations);
   return db.transaction(() => {
     const now = new Date().toISOString();
-    return operations.map((operation) =>
-      operation.entity_type === "user_profile"
-        ? applyProfileOperation(db, userId, operation)
-        : applyRecordOperation(db, userId, operation, operation.entity_type, now),
-    );
+    return operations.map((operation) => applyOperation(db, userId, operation, now));
   })();
 }

@@ -7,7 +7,7 @@ import { ApiFailure } from "./errors.js";
 import { publicName } from "./mentions.js";
 import { announcePush } from "./notifications.js";
 import { applyPush, InvalidOperation, type PushOperation } from "./sync-push.js";
-import { changesAfter, currentCursor, liveRecordViews, profileState } from "./sync-store.js";
+import { changesAfter, currentCursor, profileState, recordViews } from "./sync-store.js";
 import type { JsonObject } from "./users.js";
 
 const PUSH_BODY_LIMIT = 16 * 1024 * 1024;
@@ -20,6 +20,8 @@ const pushSchema = {
   required: ["operations"],
   additionalProperties: false,
   properties: {
+    // The account the device queued the operations for; another signed-in account is refused.
+    user_id: { type: "integer" },
     operations: {
       type: "array",
       maxItems: 10000,
@@ -70,8 +72,9 @@ export async function syncRoutes(app: FastifyInstance): Promise<void> {
     const userId = signedIn(request).user.id;
     return app.db.transaction(() => {
       const user = profileState(app.db, userId).record;
-      const todos = liveRecordViews(app.db, userId, "todo");
-      const logItems = liveRecordViews(app.db, userId, "log_item");
+      // Tombstones travel too, so a device learns of a deletion whatever it holds.
+      const todos = recordViews(app.db, userId, "todo");
+      const logItems = recordViews(app.db, userId, "log_item");
       const sharers = app.db
         .prepare(
           `SELECT u.id, u.display_name, u.profile_id FROM share_permissions p
@@ -84,7 +87,7 @@ export async function syncRoutes(app: FastifyInstance): Promise<void> {
         log_items: logItems,
         cursor: currentCursor(app.db, userId),
         suggestions: {
-          hashtags: hashtagSuggestions([...todos, ...logItems]),
+          hashtags: hashtagSuggestions([...todos, ...logItems].filter((r) => !r.deleted_at)),
           shareable_friends: sharers.map((friend) => ({
             id: friend.id,
             display_name: publicName(friend.display_name, friend.profile_id),
@@ -97,7 +100,9 @@ export async function syncRoutes(app: FastifyInstance): Promise<void> {
 
   app.get("/sync/changes", { schema: { querystring: changesQuery } }, async (request) => {
     const { after, limit } = request.query as { after: number; limit: number };
-    return changesAfter(app.db, signedIn(request).user.id, after, limit);
+    const userId = signedIn(request).user.id;
+    // The account travels with the page, so a device can tell an answer meant for another.
+    return { ...changesAfter(app.db, userId, after, limit), user_id: userId };
   });
 
   app.post(
@@ -105,7 +110,13 @@ export async function syncRoutes(app: FastifyInstance): Promise<void> {
     { schema: { body: pushSchema }, bodyLimit: PUSH_BODY_LIMIT },
     async (request) => {
       const userId = signedIn(request).user.id;
-      const { operations } = request.body as { operations: PushOperation[] };
+      const { operations, user_id: owner } = request.body as {
+        operations: PushOperation[];
+        user_id?: number;
+      };
+      if (owner !== undefined && owner !== userId) {
+        throw new ApiFailure(409, "wrongAccount", "sync.error.wrongAccount");
+      }
       try {
         const results = applyPush(app.db, userId, operations);
         announcePush(app.notifications, userId, results);

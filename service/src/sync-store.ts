@@ -87,8 +87,9 @@ function viewOfRow(row: ViewColumns): JsonObject {
   };
 }
 
-/** The user's live records of a type as the client receives them, oldest first. */
-export function liveRecordViews(
+/** The user's records of a type (tombstones included) as the client receives them, oldest
+ * first. */
+export function recordViews(
   db: SqliteDatabase,
   userId: number,
   entityType: RecordType,
@@ -97,7 +98,7 @@ export function liveRecordViews(
     db
       .prepare(
         `SELECT ${VIEW_COLUMNS} FROM sync_records
-         WHERE user_id = ? AND entity_type = ? AND deleted_at IS NULL ORDER BY id`,
+         WHERE user_id = ? AND entity_type = ? ORDER BY id`,
       )
       .all(userId, entityType) as ViewColumns[]
   ).map(viewOfRow);
@@ -227,6 +228,20 @@ export function saveProfile(
     JSON.stringify(record.preferences ?? {}),
     JSON.stringify(record.metadata ?? {}),
     revision,
+    JSON.stringify(fieldRevisions),
+    userId,
+  );
+  logChange(db, userId, "user_profile", userId);
+}
+
+/** A profile change made outside the push (a settings form): a new revision that names the
+ * changed fields, and an entry in the change feed, so devices merge it like any other change. */
+export function recordProfileChange(db: SqliteDatabase, userId: number, fields: string[]): void {
+  const { revision, fieldRevisions } = profileState(db, userId);
+  const next = revision + 1;
+  for (const field of fields) fieldRevisions[field] = next;
+  db.prepare("UPDATE users SET sync_revision = ?, field_revisions = ? WHERE id = ?").run(
+    next,
     JSON.stringify(fieldRevisions),
     userId,
   );

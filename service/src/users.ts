@@ -76,8 +76,10 @@ function toStored(row: UserRow): StoredUser {
     email_verified,
     encryption_key_check: keyCheck,
     encryption_salt: salt,
+    // Bookkeeping of the sync contract, never part of the record.
+    field_revisions: _fieldRevisions,
     ...fields
-  } = row;
+  } = row as UserRow & { field_revisions?: string };
   const hasKey = keyCheck !== null && salt !== null;
   return {
     passwordHash,

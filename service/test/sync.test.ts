@@ -150,7 +150,9 @@ describe("push", () => {
     ]);
     expect(removed.results[0]?.entity?.deleted_at).toEqual(expect.any(String));
     const boot = await get(ann.headers, "/sync/bootstrap");
-    expect(boot.body.todos).toEqual([]);
+    expect(boot.body.todos).toEqual([
+      expect.objectContaining({ client_id: clientId, deleted_at: expect.any(String) }),
+    ]);
     const feed = await get(ann.headers, "/sync/changes?after=0");
     const last = feed.body.events.at(-1);
     expect(last).toMatchObject({ entity_type: "todo", entity: { client_id: clientId } });
@@ -502,6 +504,6 @@ describe("change feed", () => {
     expect(titles).toEqual(operations.map((operation) => operation.patch.title));
     expect(cursor).toBe(pushed.cursor);
     const after = await get(ann.headers, `/sync/changes?after=${cursor}`);
-    expect(after.body).toEqual({ events: [], cursor, has_more: false });
+    expect(after.body).toEqual({ events: [], cursor, has_more: false, user_id: ann.id });
   });
 });

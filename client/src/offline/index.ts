@@ -42,6 +42,7 @@ export {
   readLastSyncAt,
   resolveConflict,
 } from "./conflicts";
+export { discardFailedOperation, listFailedOperations, retryFailedOperation } from "./failed";
 export { FAILED_SHARES_EVENT, OUTBOX_CHANGED_EVENT } from "./events";
 export { setSyncEnvironment } from "./sync-environment";
 export type * from "./types";

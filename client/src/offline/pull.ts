@@ -2,6 +2,7 @@
 // (page by page, each page its own transaction). Neither overwrites a change the user has not
 // had confirmed.
 
+import { checkBootstrap, checkChangesPage } from "./answer-checks";
 import { ensureOfflineDatabase, offlineDb } from "./database";
 import { isObject, normalizeLogItem, normalizeTodo } from "./normalize";
 import { pushOutbox } from "./push";
@@ -126,10 +127,9 @@ export async function bootstrapOfflineCache(user: JsonObject): Promise<void> {
   await ensureOfflineDatabase();
   const { request, isOnline } = await syncEnvironment();
   if (!isOnline()) return;
-  const body = (await request<BootstrapResponse>("/sync/bootstrap")) ?? {};
   const userId = Number(user.id);
-  const todos = records(body.todos);
-  const logItems = records(body.log_items);
+  const answer = await request<BootstrapResponse>("/sync/bootstrap");
+  const { body, todos, logItems, cursor } = checkBootstrap(answer, userId);
   const stores = [
     offlineDb.meta,
     offlineDb.todos,
@@ -203,7 +203,7 @@ export async function bootstrapOfflineCache(user: JsonObject): Promise<void> {
     }
     await offlineDb.syncState.put({
       userId,
-      cursor: Number(body.cursor) || 0,
+      cursor,
       lastBootstrapAt: now,
       lastSyncAt: now,
     });
@@ -238,7 +238,10 @@ export async function pullChanges(userId: number): Promise<void> {
     const page = await inPhase("pull changes: fetch server changes", () =>
       request<ChangesPage>(`/sync/changes?after=${cursor}&limit=${CHANGES_PAGE_SIZE}`),
     );
-    const pageCursor = Number(page?.cursor) || 0;
+    const checked = await inPhase("pull changes: check server changes", async () =>
+      checkChangesPage(page, userId, cursor),
+    );
+    const pageCursor = checked.cursor;
     const before = state;
     await inPhase("pull changes: apply server events", () =>
       offlineDb.transaction(
@@ -252,7 +255,7 @@ export async function pullChanges(userId: number): Promise<void> {
           offlineDb.syncState,
         ],
         async () => {
-          await applyChangeEvents(userId, list(page?.events));
+          await applyChangeEvents(userId, checked.events);
           await offlineDb.syncState.put({
             userId,
             cursor: pageCursor,
@@ -264,7 +267,7 @@ export async function pullChanges(userId: number): Promise<void> {
     );
     cursor = pageCursor;
     state = await inPhase("pull changes: read sync state", () => readState(userId));
-    if (page?.has_more !== true) return;
+    if (!checked.hasMore) return;
   }
 }
 

@@ -1,12 +1,16 @@
 // Sending the outbox and applying the service's answer, one result per operation: the record the
 // service now holds, or field conflicts that the user settles later.
 
+import { checkPushResponse, identifiable } from "./answer-checks";
 import { compactOutbox } from "./compact-outbox";
 import { ensureOfflineDatabase, offlineDb } from "./database";
 import { raiseFailedShares } from "./events";
 import { isObject, normalizeLogItem, normalizeTodo } from "./normalize";
 import { whileSending } from "./in-flight";
-import { rebaseQueuedChanges } from "./rebase-queued";
+import { markFailed } from "./failed";
+import { exclusivePush } from "./push-lock";
+import { queuedFields, recordKey } from "./queued-fields";
+import { rebaseQueued, type SettledResult } from "./rebase-queued";
 import { inPhase } from "./repository-error";
 import { readStoredRows, RowBatch, storeUserProfile } from "./server-records";
 import { syncEnvironment } from "./sync-environment";
@@ -87,32 +91,52 @@ export async function recordConflicts(
 
 /** Runs inside the push's apply transaction. */
 export async function applyPushResult(userId: number, result: PushResult): Promise<void> {
-  await applyPushResults(userId, [result]);
+  await applyPushResults(userId, [result], new Map());
 }
 
 type RecordKind = "todo" | "log_item";
-const kindOf = (result: PushResult): RecordKind =>
-  result.entity_type === "todo" ? "todo" : "log_item";
+const kindOf = (entityType: string): RecordKind => (entityType === "todo" ? "todo" : "log_item");
+const tables = () => ({ todo: offlineDb.todos, log_item: offlineDb.logItems });
+
+/** What a settled record keeps of its own: the fields still queued and those in conflict. */
+function unconfirmed(
+  queued: ReadonlyMap<string, Set<string>>,
+  entityType: string,
+  clientId: string,
+  conflicts: readonly string[],
+): string[] {
+  return [...new Set([...conflicts, ...(queued.get(recordKey(entityType, clientId)) ?? [])])];
+}
 
 /**
  * Applies results in order, as if one after the other: each record over the row its key holds at
- * that point. Task and log item rows are read and written once per store, conflicts written
- * together (a later conflict of the same field replaces an earlier one), profile results one by
- * one. Runs inside the push's apply transaction.
+ * that point. A settled row keeps its own values for exactly the fields not yet confirmed: those
+ * in conflict and those of entries still queued. Task and log item rows are read and written once
+ * per store, conflicts written together (a later conflict of the same field replaces an earlier
+ * one), profile results one by one. Runs inside the push's apply transaction.
  */
-async function applyPushResults(userId: number, results: readonly PushResult[]): Promise<void> {
-  const tables = { todo: offlineDb.todos, log_item: offlineDb.logItems };
+async function applyPushResults(
+  userId: number,
+  results: readonly PushResult[],
+  queued: ReadonlyMap<string, Set<string>>,
+): Promise<void> {
   const normalizers = { todo: normalizeTodo, log_item: normalizeLogItem };
-  const entities = results.filter((result) => isObject(result.entity));
+  const entities = results.filter(
+    (result) =>
+      isObject(result.entity) &&
+      (result.entity_type === "user_profile" || identifiable(result.entity)),
+  );
   const clientIdsOf = (kind: RecordKind) =>
     entities
-      .filter((result) => result.entity_type !== "user_profile" && kindOf(result) === kind)
+      .filter(
+        (result) => result.entity_type !== "user_profile" && kindOf(result.entity_type) === kind,
+      )
       .map((result) => String(result.entity?.client_id));
   const batches = {
-    todo: new RowBatch(userId, await readStoredRows(tables.todo, userId, clientIdsOf("todo"))),
+    todo: new RowBatch(userId, await readStoredRows(tables().todo, userId, clientIdsOf("todo"))),
     log_item: new RowBatch(
       userId,
-      await readStoredRows(tables.log_item, userId, clientIdsOf("log_item")),
+      await readStoredRows(tables().log_item, userId, clientIdsOf("log_item")),
     ),
   };
   const conflicts = new Map<string, SyncConflict>();
@@ -121,27 +145,60 @@ async function applyPushResults(userId: number, results: readonly PushResult[]):
     if (Array.isArray(result.failed_shares) && result.failed_shares.length > 0) {
       raiseFailedShares(userId, result.failed_shares.map(String));
     }
-    const conflict = result.status === "conflict";
+    const conflictFields =
+      result.status === "conflict" ? (result.conflicts ?? []).map((c) => String(c.field)) : [];
     if (result.entity_type === "user_profile") {
       const row = await offlineDb.userProfiles.get(userId);
-      if (conflict && row) {
+      if (conflictFields.length > 0 && row) {
         for (const entry of conflictRows(userId, result, row)) conflicts.set(entry.id, entry);
       }
-      await storeUserProfile(userId, entity, conflict);
+      const keep = row ? unconfirmed(queued, "user_profile", row.clientId, conflictFields) : [];
+      await storeUserProfile(userId, entity, keep);
       continue;
     }
-    const kind = kindOf(result);
-    const row = batches[kind].current(String(entity.client_id));
-    if (conflict && row) {
+    const kind = kindOf(result.entity_type);
+    const clientId = String(entity.client_id);
+    const row = batches[kind].current(clientId);
+    if (conflictFields.length > 0 && row) {
       for (const entry of conflictRows(userId, result, row)) conflicts.set(entry.id, entry);
     }
-    batches[kind].merge(normalizers[kind], { record: entity, keepPending: conflict });
+    const keep = unconfirmed(queued, result.entity_type, clientId, conflictFields);
+    batches[kind].merge(normalizers[kind], { record: entity, keepPending: keep });
   }
   if (conflicts.size > 0) await offlineDb.conflicts.bulkPut([...conflicts.values()]);
   for (const kind of ["todo", "log_item"] as const) {
     const changed = batches[kind].changedRows();
-    if (changed.length > 0) await tables[kind].bulkPut(changed);
+    if (changed.length > 0) await tables()[kind].bulkPut(changed);
   }
+}
+
+/** A result without a record settles its entry all the same: the row keeps pending only what
+ * is still queued, and the next download brings the service's values. */
+async function settleWithoutRecord(
+  userId: number,
+  entry: OutboxEntry,
+  queued: ReadonlyMap<string, Set<string>>,
+): Promise<void> {
+  const keep = queued.get(recordKey(entry.entityType, entry.entityClientId)) ?? new Set<string>();
+  if (entry.entityType === "user_profile") {
+    const row = await offlineDb.userProfiles.get(userId);
+    if (!row) return;
+    const pendingFields = row.pendingFields.filter((field) => keep.has(field));
+    const syncStatus = pendingFields.length > 0 ? "pending" : "synced";
+    await offlineDb.userProfiles.put({ ...row, pendingFields, syncStatus });
+    return;
+  }
+  const table = tables()[kindOf(entry.entityType)];
+  const row = await table.get([userId, entry.entityClientId]);
+  if (!row) return;
+  const pendingFields = row.pendingFields.filter((field) => keep.has(field));
+  const syncStatus = pendingFields.length > 0 ? row.syncStatus : "synced";
+  await table.put({
+    ...row,
+    pendingFields,
+    syncStatus,
+    data: { ...row.data, pendingFields, syncStatus },
+  });
 }
 
 const APPLY_STORES = () => [
@@ -155,52 +212,119 @@ const APPLY_STORES = () => [
   offlineDb.syncState,
 ];
 
-export async function pushOutbox(userId: number): Promise<void> {
+/** The status a refused request carries when the service would not take the operations. */
+const isRefusal = (error: unknown) =>
+  error instanceof Error && (error as { status?: unknown }).status === 422;
+
+const refusalOf = (error: unknown) =>
+  error instanceof Error && error.cause instanceof Error ? error.cause : error;
+
+export function pushOutbox(userId: number): Promise<void> {
+  return exclusivePush(offlineDb, () => pushExclusively(userId));
+}
+
+async function pushExclusively(userId: number): Promise<void> {
   await inPhase("push outbox: verify offline database", ensureOfflineDatabase);
-  const { request, isOnline } = await syncEnvironment();
+  const { isOnline } = await syncEnvironment();
   if (!isOnline()) return;
-  const queued = await inPhase("push outbox: read queued operations", () =>
-    readQueuedOperations(userId),
+  const send = await inPhase("push outbox: compact queued operations", () =>
+    offlineDb.transaction("rw", offlineDb.outbox, async () => {
+      const queued = await readQueuedOperations(userId);
+      const { send, rewritten, dropped } = compactOutbox(sendable(queued));
+      if (rewritten.length > 0) await offlineDb.outbox.bulkPut(rewritten);
+      if (dropped.length > 0) await offlineDb.outbox.bulkDelete(dropped);
+      // Marked before they leave: a later change must not be merged into an operation the
+      // service may already have applied (its answer can be lost), or the replay drops it.
+      const sentAt = new Date().toISOString();
+      const stamped = send.map((entry) => (entry.sentAt ? entry : { ...entry, sentAt }));
+      if (stamped.length > 0) await offlineDb.outbox.bulkPut(stamped);
+      return stamped;
+    }),
   );
-  if (queued.length === 0) return;
-  const { send, rewritten, dropped } = compactOutbox(queued);
-  if (rewritten.length > 0 || dropped.length > 0) {
-    await inPhase("push outbox: compact queued operations", () =>
-      offlineDb.transaction("rw", offlineDb.outbox, async () => {
-        await offlineDb.outbox.bulkPut(rewritten);
-        await offlineDb.outbox.bulkDelete(dropped);
-      }),
-    );
-  }
   if (send.length === 0) return;
-  const sentIds = send.map((entry) => entry.operationId);
-  await whileSending(sentIds, async () => {
-    const response = await inPhase("push outbox: send queued operations", () =>
-      request<PushResponse>("/sync/push", {
-        method: "POST",
-        body: JSON.stringify({ operations: send.map(toWire) }),
-      }),
-    );
-    await applyResponse(userId, response, send);
-  });
+  try {
+    await sendAndApply(userId, send);
+  } catch (error) {
+    if (!isRefusal(refusalOf(error))) throw error;
+    await isolateRefused(userId, send);
+  }
+}
+
+/** Entries set aside as failed hold back every entry of their record: a change of a record whose
+ * create the service refused could never apply. */
+function sendable(queued: readonly OutboxEntry[]): OutboxEntry[] {
+  const held = new Set(
+    queued
+      .filter((entry) => entry.status === "failed")
+      .map((entry) => recordKey(entry.entityType, entry.entityClientId)),
+  );
+  return queued.filter((entry) => !held.has(recordKey(entry.entityType, entry.entityClientId)));
+}
+
+/**
+ * The service refused the batch as a whole. Each operation is sent on its own, in order; the one
+ * it refuses is marked failed (the sync panel offers to retry or discard it) and the later
+ * operations of the same record wait with it, while everything else syncs.
+ */
+async function isolateRefused(userId: number, send: readonly OutboxEntry[]): Promise<void> {
+  const held = new Set<string>();
+  for (const entry of send) {
+    const key = recordKey(entry.entityType, entry.entityClientId);
+    if (held.has(key)) continue;
+    try {
+      await sendAndApply(userId, [entry]);
+    } catch (error) {
+      const refusal = refusalOf(error);
+      if (!isRefusal(refusal)) throw error;
+      held.add(key);
+      await markFailed(entry.operationId, (refusal as Error).message);
+    }
+  }
+}
+
+async function sendAndApply(userId: number, send: readonly OutboxEntry[]): Promise<void> {
+  const { request } = await syncEnvironment();
+  await whileSending(
+    send.map((entry) => entry.operationId),
+    async () => {
+      const response = await inPhase("push outbox: send queued operations", () =>
+        request<PushResponse>("/sync/push", {
+          method: "POST",
+          body: JSON.stringify({ user_id: userId, operations: send.map(toWire) }),
+        }),
+      );
+      const results = await inPhase("push outbox: check server answer", async () =>
+        checkPushResponse(response, userId),
+      );
+      await applyResponse(userId, results as unknown as PushResult[], send);
+    },
+  );
 }
 
 async function applyResponse(
   userId: number,
-  response: PushResponse,
+  results: readonly PushResult[],
   sent: readonly OutboxEntry[],
 ): Promise<void> {
   await inPhase("push outbox: apply server results", () =>
     offlineDb.transaction("rw", APPLY_STORES(), async () => {
-      const results = Array.isArray(response?.results) ? response.results : [];
-      await applyPushResults(userId, results);
-      await offlineDb.outbox.bulkDelete(results.map((result) => String(result.operation_id)));
-      await rebaseQueuedChanges(userId, sent, results);
+      await offlineDb.outbox.bulkDelete(results.map((result) => result.operation_id));
+      const remaining = await readQueuedOperations(userId);
+      const queued = queuedFields(remaining);
+      await applyPushResults(userId, results, queued);
+      const sentById = new Map(sent.map((entry) => [entry.operationId, entry]));
+      for (const result of results) {
+        const entry = sentById.get(result.operation_id);
+        if (entry && !isObject(result.entity)) await settleWithoutRecord(userId, entry, queued);
+      }
+      const rebased = rebaseQueued(sent, results as readonly SettledResult[], remaining);
+      if (rebased.length > 0) await offlineDb.outbox.bulkPut(rebased);
+      // The cursor stays: the service's cursor after a push also counts other devices' changes,
+      // which only the change feed brings.
       const state = await offlineDb.syncState.get(userId);
-      const cursor = Math.max(state?.cursor ?? 0, Number(response?.cursor) || 0);
       await offlineDb.syncState.put({
         userId,
-        cursor,
+        cursor: state?.cursor ?? 0,
         ...(state?.lastBootstrapAt ? { lastBootstrapAt: state.lastBootstrapAt } : {}),
         lastSyncAt: new Date().toISOString(),
       });

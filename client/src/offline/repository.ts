@@ -8,7 +8,7 @@ import { addFields, isObject, normalizeHashtags, recordFromRow, rowHasId } from 
 import { outboxEntry, rowChange } from "./outbox-entry";
 import { readUserRows } from "./row-cache";
 import { readCachedPreferences } from "./server-records";
-import type { EntityType, JsonObject, LocalEntityRow } from "./types";
+import type { EntityType, JsonObject, LocalEntityRow, OutboxEntry } from "./types";
 
 type EntityTable = typeof offlineDb.todos;
 
@@ -54,26 +54,44 @@ export async function resolveMentions(userId: number, input: unknown): Promise<J
 const fromInput = (input: JsonObject, field: string, fallback: unknown = null) =>
   input[field] !== undefined ? input[field] : fallback;
 
-async function queueRowChange(
+/**
+ * Applies a change to the row as it stands inside the write transaction (a row read before it
+ * may be stale: another change or a push result may have been written meanwhile) and queues the
+ * entry built by `entryOf` from that same row.
+ */
+async function writeRowChange(
+  table: EntityTable,
+  found: LocalEntityRow,
+  build: (row: LocalEntityRow) => { next: LocalEntityRow; entry: OutboxEntry },
+): Promise<LocalEntityRow> {
+  const next = await offlineDb.transaction("rw", table, offlineDb.outbox, async () => {
+    const row = (await table.get([found.userId, found.clientId])) ?? found;
+    const { next, entry } = build(row);
+    await table.put(next);
+    await offlineDb.outbox.add(entry);
+    return next;
+  });
+  raiseOutboxChanged(found.userId);
+  return next;
+}
+
+function queueRowChange(
   table: EntityTable,
   entityType: EntityType,
-  row: LocalEntityRow,
+  found: LocalEntityRow,
   change: JsonObject,
   patch: JsonObject,
 ): Promise<LocalEntityRow> {
-  const pendingFields = addFields(row.pendingFields, Object.keys(change));
-  const next: LocalEntityRow = {
-    ...row,
-    data: { ...row.data, ...change, syncStatus: "pending", pendingFields },
-    syncStatus: "pending",
-    pendingFields,
-  };
-  await offlineDb.transaction("rw", table, offlineDb.outbox, async () => {
-    await table.put(next);
-    await offlineDb.outbox.add(rowChange(row, entityType, "update", patch));
+  return writeRowChange(table, found, (row) => {
+    const pendingFields = addFields(row.pendingFields, Object.keys(change));
+    const next: LocalEntityRow = {
+      ...row,
+      data: { ...row.data, ...change, syncStatus: "pending", pendingFields },
+      syncStatus: "pending",
+      pendingFields,
+    };
+    return { next, entry: rowChange(row, entityType, "update", patch) };
   });
-  raiseOutboxChanged(row.userId);
-  return next;
 }
 
 /** A new row, pending in full, and its create entry in one transaction. */
@@ -195,18 +213,17 @@ async function deleteRow(table: EntityTable, entityType: EntityType, userId: num
   const row = await findRow(table, userId, id);
   if (!row) return;
   const now = new Date().toISOString();
-  const pendingFields = addFields(row.pendingFields, ["deleted_at"]);
-  await offlineDb.transaction("rw", table, offlineDb.outbox, async () => {
-    await table.put({
-      ...row,
+  await writeRowChange(table, row, (current) => {
+    const pendingFields = addFields(current.pendingFields, ["deleted_at"]);
+    const next: LocalEntityRow = {
+      ...current,
       deletedAt: now,
-      data: { ...row.data, deleted_at: now, syncStatus: "pending", pendingFields },
+      data: { ...current.data, deleted_at: now, syncStatus: "pending", pendingFields },
       syncStatus: "pending",
       pendingFields,
-    });
-    await offlineDb.outbox.add(rowChange(row, entityType, "delete", {}));
+    };
+    return { next, entry: rowChange(current, entityType, "delete", {}) };
   });
-  raiseOutboxChanged(userId);
 }
 
 export const deleteOfflineTodo = (userId: number, id: number) =>

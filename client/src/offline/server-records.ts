@@ -4,59 +4,73 @@
 
 import { ensureOfflineDatabase, offlineDb } from "./database";
 import { applyProfilePatch, profileFieldValue } from "./profile-patch";
-import { isObject, normalizeLogItem, normalizeTodo, normalizeUserRecord } from "./normalize";
+import {
+  addFields,
+  isObject,
+  normalizeLogItem,
+  normalizeTodo,
+  normalizeUserRecord,
+} from "./normalize";
 import type { JsonObject, LocalEntityRow, UserProfileRow } from "./types";
 import type { Table } from "dexie";
 
 type EntityTable = Table<LocalEntityRow, [number, string]>;
 
+/**
+ * Which local values survive a received record: true keeps the row's pending fields (downloads),
+ * false keeps none, a list keeps exactly those fields (a push result: what is still unconfirmed).
+ */
+export type KeepLocal = boolean | readonly string[];
+
+function keptFields(existing: LocalEntityRow | undefined, keep: KeepLocal): string[] {
+  if (!existing) return [];
+  if (keep === true) return existing.syncStatus === "synced" ? [] : [...existing.pendingFields];
+  if (keep === false) return [];
+  // In first-change order, then any the row did not list.
+  const wanted = new Set(keep);
+  return addFields(
+    existing.pendingFields.filter((field) => wanted.has(field)),
+    keep,
+  );
+}
+
 /** The row a received record becomes, over the existing row (if any). */
 function mergeServerRecord(
-  existingRow: LocalEntityRow | undefined,
+  existing: LocalEntityRow | undefined,
   normalize: (record: unknown) => JsonObject,
   userId: number,
   received: JsonObject,
-  keepPending: boolean,
+  keep: KeepLocal,
 ): LocalEntityRow {
-  let existing = existingRow;
-  if (existing && !keepPending) {
-    existing = {
-      ...existing,
-      syncStatus: "synced",
-      pendingFields: [],
-      data: { ...existing.data, syncStatus: "synced", pendingFields: [] },
-    };
-  }
   const record = normalize(received);
-  let data: JsonObject;
-  let syncStatus: LocalEntityRow["syncStatus"] = "synced";
-  let pendingFields: string[] = [];
-  if (existing && existing.syncStatus !== "synced") {
-    data = { ...record };
-    for (const field of existing.pendingFields) {
-      if (field in existing.data) data[field] = existing.data[field];
-    }
-    syncStatus = existing.syncStatus;
-    pendingFields = [...existing.pendingFields];
-  } else {
-    // Normalising made a fresh copy, and the fields read from it below stay as received.
-    data = record;
+  const pendingFields = keptFields(existing, keep);
+  // Normalising made a fresh copy, and the fields read from it below stay as received.
+  const data: JsonObject = record;
+  for (const field of pendingFields) {
+    if (existing && field in existing.data) data[field] = existing.data[field];
   }
-  data.syncStatus = syncStatus;
-  data.pendingFields = pendingFields;
+  const syncStatus: LocalEntityRow["syncStatus"] =
+    pendingFields.length === 0
+      ? "synced"
+      : keep === true && existing
+        ? existing.syncStatus
+        : "pending";
   const serverId = record.id as number;
-  return {
+  // The tombstone follows the merged data: a delete not yet confirmed stays a delete.
+  const deletedAt = typeof data.deleted_at === "string" ? data.deleted_at : null;
+  const row: LocalEntityRow = {
     userId: (record.user_id as number) || userId,
     clientId: String(received.client_id),
     serverId,
     localId: existing?.localId ?? serverId,
-    data,
+    data: { ...data, syncStatus, pendingFields },
     revision: record.sync_revision as number,
     lastSyncedSnapshot: received,
     syncStatus,
     pendingFields,
-    deletedAt: typeof record.deleted_at === "string" ? record.deleted_at : null,
+    deletedAt,
   };
+  return row;
 }
 
 /** Deep equality of stored values; anything but plain objects, arrays and primitives counts as
@@ -98,7 +112,7 @@ export async function readStoredRows(
 
 export interface ReceivedRecord {
   record: JsonObject;
-  keepPending: boolean;
+  keepPending: KeepLocal;
 }
 
 /**
@@ -269,7 +283,7 @@ export function profileView(row: UserProfileRow): JsonObject {
 export async function storeUserProfile(
   userId: number,
   received: JsonObject,
-  keepPending = true,
+  keepPending: KeepLocal = true,
 ): Promise<void> {
   const now = new Date().toISOString();
   const record = normalizeUserRecord(received);
@@ -280,11 +294,20 @@ export async function storeUserProfile(
   const old = await offlineDb.userProfiles.get(userId);
   let data = record;
   let pendingFields: string[] = [];
-  if (keepPending && old && old.pendingFields.length > 0) {
+  const kept =
+    !old || keepPending === false
+      ? []
+      : keepPending === true
+        ? old.pendingFields
+        : addFields(
+            old.pendingFields.filter((field) => keepPending.includes(field)),
+            keepPending,
+          );
+  if (old && kept.length > 0) {
     const local: JsonObject = {};
-    for (const field of old.pendingFields) local[field] = profileFieldValue(old.data, field);
+    for (const field of kept) local[field] = profileFieldValue(old.data, field);
     data = applyProfilePatch(record, local);
-    pendingFields = [...old.pendingFields];
+    pendingFields = [...kept];
   }
   const revision =
     typeof received.sync_revision === "number" ? received.sync_revision : (old?.revision ?? 1);

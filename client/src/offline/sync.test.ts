@@ -60,6 +60,7 @@ async function titles(device: Device) {
 
 const serviceTodos = async () =>
   ((await account.request<{ todos: JsonObject[] }>("/sync/bootstrap")).todos ?? [])
+    .filter((t) => t.deleted_at == null)
     .map((t) => t.title)
     .sort();
 
@@ -169,15 +170,14 @@ describe("one device", () => {
     expect(await serviceTodos()).toEqual(["Answered", "Unanswered"]);
   });
 
-  it("a push the service refuses keeps every entry queued", async () => {
+  it("an operation the service refuses stays queued, set aside as failed", async () => {
     await signedInDevice();
-    await createOfflineTodo(account.userId, { title: "Fine" });
     await createOfflineTodo(account.userId, { title: "Bad", owner_id: 5 });
-    await expect(pushOutbox(account.userId)).rejects.toMatchObject({
-      phase: "push outbox: send queued operations",
-      cause: { status: 422 },
-    });
-    expect(await countPendingOperations(account.userId)).toBe(2);
+    await pushOutbox(account.userId);
+    expect(await countPendingOperations(account.userId)).toBe(1);
+    expect(await readQueuedOperations(account.userId)).toEqual([
+      expect.objectContaining({ status: "failed", lastError: expect.stringContaining("owner_id") }),
+    ]);
     expect(await serviceTodos()).toEqual([]);
   });
   it("an edit made while its create is in flight is sent without a base and still applies", async () => {

@@ -43,6 +43,8 @@ export interface OutboxEntry {
   createdAt: string;
   status: "pending" | "failed";
   lastError?: unknown;
+  /** When the entry was first sent: the service may have applied it even if no answer came. */
+  sentAt?: string;
 }
 
 export interface SyncConflict {

@@ -3,6 +3,7 @@
 
 import { useEffect, useState } from "react";
 import { ConflictList } from "./ConflictList";
+import { FailedOperationList } from "./FailedOperationList";
 import { relativeTime, summaryText } from "./status-text";
 import { SyncIssueBlock } from "./SyncIssueBlock";
 import { useSyncStatus } from "./sync-status";
@@ -42,6 +43,7 @@ export function SyncPanel() {
           : t("syncStatus.notSyncedYet", "Not synced yet")}
       </p>
       {status.error && <SyncIssueBlock issue={status.error} />}
+      {status.pendingCount > 0 && <FailedOperationList />}
       {status.conflictCount > 0 ? (
         <ConflictList />
       ) : (

@@ -66,6 +66,8 @@ const dependencies: Partial<SyncDependencies> = {
   schedule: () => () => {},
 };
 
+const noPause = () => 0;
+
 function createSocket(url: string) {
   const socket = {
     url,
@@ -103,7 +105,7 @@ async function render(user: object | null = USER) {
   act(() =>
     root?.render(
       <QueryClientProvider client={queryClient}>
-        <SyncRunner dependencies={dependencies} createSocket={createSocket}>
+        <SyncRunner dependencies={dependencies} createSocket={createSocket} firstRunDelay={noPause}>
           <Probe />
         </SyncRunner>
       </QueryClientProvider>,

@@ -41,7 +41,11 @@ export interface SyncRunnerProps {
   dependencies?: Partial<SyncDependencies>;
   /** Opens the notification socket; the platform's WebSocket by default, none without one. */
   createSocket?: ((url: string) => SocketLike) | null;
+  /** Milliseconds the first run still waits; by default what is left of the start-up pause. */
+  firstRunDelay?: () => number;
 }
+
+const startUpPause = () => FIRST_RUN_AFTER_START_MS - performance.now();
 
 const platformSocket =
   typeof WebSocket === "undefined" ? null : (url: string): SocketLike => new WebSocket(url);
@@ -75,6 +79,7 @@ export function SyncRunner({
   children,
   dependencies,
   createSocket = platformSocket,
+  firstRunDelay = startUpPause,
 }: SyncRunnerProps) {
   const queryClient = useQueryClient();
   const [controller] = useState(
@@ -111,17 +116,17 @@ export function SyncRunner({
     if (userId === null) return;
     // The first run waits a moment after the page starts, so that downloading and storing the
     // service's answer does not compete with the first paint of the user's screen.
-    const first = setTimeout(
-      () => void controller.run(),
-      Math.max(0, FIRST_RUN_AFTER_START_MS - performance.now()),
-    );
+    const wait = firstRunDelay();
+    let first: ReturnType<typeof setTimeout> | undefined;
+    if (wait > 0) first = setTimeout(() => void controller.run(), wait);
+    else void controller.run();
     const timer = setInterval(() => void controller.run(), SYNC_INTERVAL_MS);
     return () => {
       clearTimeout(first);
       clearInterval(timer);
       controller.stopRetrying();
     };
-  }, [controller, userId, record]);
+  }, [controller, userId, record, firstRunDelay]);
 
   useEffect(() => {
     const online = () => {
