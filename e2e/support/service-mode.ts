@@ -7,5 +7,6 @@ export const SUPERVISOR_ORIGIN = `http://127.0.0.1:${process.env.QUORVEL_SUPERVI
 
 export async function setServiceMode(mode: ServiceMode): Promise<void> {
   const answer = await fetch(`${SUPERVISOR_ORIGIN}/mode/${mode}`, { method: "POST" });
-  if (!answer.ok) throw new Error(`the supervisor could not switch to ${mode}: ${await answer.text()}`);
+  if (!answer.ok)
+    throw new Error(`the supervisor could not switch to ${mode}: ${await answer.text()}`);
 }

@@ -223,7 +223,8 @@ export class World {
   }
 
   async fieldValue(record: JsonObject, field: string): Promise<unknown> {
-    if (field === "label") return (record.preferences as JsonObject | undefined)?.communities_label ?? null;
+    if (field === "label")
+      return (record.preferences as JsonObject | undefined)?.communities_label ?? null;
     return comparable(field, await this.plain(record[field]));
   }
 
