@@ -1,6 +1,15 @@
 import { expect, test } from "@playwright/test";
 import { createHash } from "node:crypto";
-import { copyFileSync, existsSync, mkdirSync, readFileSync, symlinkSync, writeFileSync } from "node:fs";
+import {
+  copyFileSync,
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  symlinkSync,
+  writeFileSync,
+} from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 
 import { paths, requireBuilt } from "./paths";
@@ -152,5 +161,48 @@ test.describe("article image cache", () => {
       cached: {},
       skipped: urls.map((imageUrl) => ({ imageUrl, reason: "blocked_host" })),
     });
+  });
+});
+
+// A successful reply is data. Its text here is a path under a cache folder whose name would
+// run, were the shell to hand replies to the page as script (in either kind of quotes) or as
+// markup; it must arrive as exactly that text and run nothing.
+test.describe("a reply whose text looks like script", () => {
+  const FOLDER_NAME = `cache"+(window.__replyRan=1)+"');window.__replyRan=1;('\u2028<img src=x onerror="window.__replyRan=1">`;
+  let shell: ShellSession | undefined;
+
+  test.afterAll(async () => {
+    await shell?.quit();
+  });
+
+  test("reaches the page as that text and never runs", async () => {
+    requireBuilt(paths.shellBinary);
+    const home = mkdtempSync(join(tmpdir(), "quorvel-shell-"));
+    const cacheHome = join(home, FOLDER_NAME);
+    const folder = join(cacheHome, "app.quorvel.desktop", "article-images");
+    mkdirSync(folder, { recursive: true });
+    const fileName = `${sha256(IMAGE_URL)}.jpg`;
+    const imagePath = join(folder, fileName);
+    copyFileSync(join(paths.desktopDist, "default_kittens.jpg"), imagePath);
+    const size = readFileSync(imagePath).length;
+    const entry = { fileName, contentType: "image/jpeg", size, createdAt: 1, lastAccessedAt: 1 };
+    writeFileSync(
+      join(folder, "manifest.json"),
+      JSON.stringify({ images: { [IMAGE_URL]: entry } }),
+    );
+
+    shell = await ShellSession.start(paths.shellBinary, home, { XDG_CACHE_HOME: cacheHome });
+    await shell.waitFor(`document.readyState === 'complete' && window.__VELVANE_INTERNALS__`);
+    const outcome = await shell.executeAsync<Outcome<CacheResult> & { ran: unknown }>(
+      `const done = arguments[arguments.length - 1];
+       // Whatever the reply might have started gets a moment to happen.
+       const settle = (result) => setTimeout(() => done({ ...result, ran: window.__replyRan ?? null }), 300);
+       window.__VELVANE_INTERNALS__
+         .invoke("get_cached_article_images", { request: { imageUrls: [arguments[0]] } })
+         .then((value) => settle({ ok: true, value }), (error) => settle({ ok: false, error: String(error) }));`,
+      IMAGE_URL,
+    );
+    expect(outcome).toEqual({ ok: true, value: { cached: { [IMAGE_URL]: imagePath } }, ran: null });
+    expect(imagePath).toContain(FOLDER_NAME);
   });
 });

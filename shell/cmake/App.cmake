@@ -1,4 +1,5 @@
-# The desktop executable: framework, Linux platform, shell logic and the generated context.
+# The desktop executable: framework, features, Linux platform, start-up and the generated
+# context.
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
 pkg_check_modules(SOUP REQUIRED IMPORTED_TARGET libsoup-3.0)
@@ -39,49 +40,70 @@ framework::Context make_context() {
 }  // namespace quorvel::generated
 ]=] @ONLY)
 
+# The platform seam for this system: the application's folders, readable type names and the
+# origin the client is served from. Declared in src/platform/*.h, defined per system.
+add_library(quorvel_platform_base STATIC
+  src/platform/linux/app_origin.cpp
+  src/platform/linux/demangle.cpp
+  src/platform/linux/folders_xdg.cpp)
+target_include_directories(quorvel_platform_base PUBLIC src)
+
+# The platform-neutral framework: application, commands, invoke transport, page session,
+# navigation policy, scheme answers; a web engine plugs in through framework/webview_backend.h.
 add_library(quorvel_framework STATIC
   src/framework/app.cpp
   src/framework/asset_protocol.cpp
+  src/framework/bridge_script.cpp
   src/framework/capability.cpp
   src/framework/commands.cpp
   src/framework/context.cpp
   src/framework/invoke.cpp
-  src/framework/paths.cpp
+  src/framework/navigation_policy.cpp
+  src/framework/origin.cpp
+  src/framework/page_session.cpp
+  src/framework/reply.cpp
+  src/framework/webview_core.cpp
   src/framework/worker_pool.cpp)
 target_include_directories(quorvel_framework PUBLIC src)
-target_link_libraries(quorvel_framework PUBLIC quorvel_assets nlohmann_json::nlohmann_json Threads::Threads)
+target_link_libraries(quorvel_framework PUBLIC quorvel_assets quorvel_platform_base
+  nlohmann_json::nlohmann_json Threads::Threads)
 
-# The shell's logic, named after the native module it is in the product.
+# Features: each folder builds one static library, and every one is part of the executable.
+add_subdirectory(src/net)
+add_subdirectory(src/http_bridge)
+add_subdirectory(src/article_images)
+add_subdirectory(src/desktop_appearance)
+
+# How Windows answers the appearance, without the system calls: built everywhere so that its
+# tests run here (scripts/cross-check-windows compiles the system calls).
+add_library(quorvel_windows_appearance STATIC
+  src/platform/windows/build_number.cpp
+  src/platform/windows/registry_dword.cpp
+  src/platform/windows/windows_desktop.cpp)
+target_link_libraries(quorvel_windows_appearance PUBLIC quorvel_desktop_appearance)
+
+# The GTK and WebKitGTK backend, and the desktop appearance from the GTK theme.
+add_library(quorvel_platform_gtk STATIC
+  src/platform/linux/desktop_appearance_linux.cpp
+  src/platform/linux/gtk_host.cpp)
+target_link_libraries(quorvel_platform_gtk PUBLIC quorvel_framework quorvel_desktop_appearance
+  PkgConfig::GTK3 PkgConfig::WEBKIT PkgConfig::SOUP)
+
+# The shell's start-up: registers the features' commands and state and picks the platform.
+# The asset table is linked into each executable, so a test variant can embed another one.
 add_library(quorvel_desktop_lib STATIC
   src/lib/commands.cpp
   src/lib/context_thread.cpp
   src/lib/run.cpp
-  src/platform/linux/bridge_script.cpp
-  src/platform/linux/gtk_host.cpp
-  src/platform/linux/navigation_policy.cpp
   "${QUORVEL_GENERATED_DIR}/generated_context.cpp")
 target_include_directories(quorvel_desktop_lib PUBLIC src)
-# The asset table is linked into each executable, so a test variant can embed another one.
-target_link_libraries(quorvel_desktop_lib PUBLIC quorvel_framework
-  PkgConfig::GTK3 PkgConfig::WEBKIT PkgConfig::SOUP)
+target_link_libraries(quorvel_desktop_lib PUBLIC quorvel_framework quorvel_platform_gtk
+  quorvel_http_bridge quorvel_article_images quorvel_desktop_appearance)
 
-# Feature libraries: each folder builds one static library and its tests folder.
-foreach(feature http_bridge article_images lib/desktop_appearance)
-  if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/src/${feature}/CMakeLists.txt")
-    add_subdirectory(src/${feature})
-  endif()
-endforeach()
-foreach(feature_lib quorvel_http_bridge quorvel_article_images quorvel_desktop_appearance)
-  if(TARGET ${feature_lib})
-    target_link_libraries(quorvel_desktop_lib PUBLIC ${feature_lib})
-  endif()
-endforeach()
 add_subdirectory(tests/test_support)
-foreach(tests http_bridge article_images desktop_appearance)
-  if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/tests/${tests}/CMakeLists.txt")
-    add_subdirectory(tests/${tests})
-  endif()
-endforeach()
+add_subdirectory(tests/http_bridge)
+add_subdirectory(tests/article_images)
+add_subdirectory(tests/desktop_appearance)
 
 add_executable(quorvel_desktop src/main.cpp)
 target_link_libraries(quorvel_desktop PRIVATE quorvel_desktop_lib quorvel_client_assets)

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "article_images/article_image_cache.h"
+#include "article_images/cache_state.h"
 #include "framework/context.h"
-#include "framework/paths.h"
-#include "lib/article_image_cache_state.h"
+#include "platform/folders.h"
 
 namespace quorvel::article_images {
 namespace {
@@ -54,7 +54,7 @@ Command cache_command(const char* name, Run run) {
 }  // namespace
 
 std::filesystem::path article_image_folder(std::string_view identifier) {
-  return framework::app_cache_dir(identifier) / "article-images";
+  return platform::app_cache_dir(identifier) / "article-images";
 }
 
 Command cache_article_images_command() {

@@ -8,10 +8,12 @@
 #include <charconv>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "net/ascii.h"
+#include "net/curl_global.h"
 
 namespace quorvel::article_images {
 namespace {
@@ -19,11 +21,6 @@ namespace {
 // Every connection is sent to this name, which only the pinned addresses answer for, so the
 // HTTP client never looks a host up by itself.
 constexpr char kPinnedHost[] = "pinned-address.invalid";
-
-void ensure_curl_initialised() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct EasyDeleter {
   void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
@@ -37,13 +34,7 @@ ListHandle single_item_list(const std::string& item) {
   return ListHandle(curl_slist_append(nullptr, item.c_str()));
 }
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  return out;
-}
+std::string lower(std::string_view text) { return net::ascii_lower(text); }
 
 std::string_view trim_header(std::string_view text) {
   auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -194,7 +185,7 @@ std::string resolve_entry(std::uint16_t port, const std::vector<IpAddress>& addr
 // Sends one GET. Returns false when the transfer itself failed (the exchange may still hold
 // a complete header block).
 bool perform(const ImageUrl& url, Exchange& exchange) {
-  ensure_curl_initialised();
+  net::ensure_curl_initialised();
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   if (!easy) return false;
   CURL* h = easy.get();

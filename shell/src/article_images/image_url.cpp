@@ -7,24 +7,15 @@
 #include <memory>
 #include <vector>
 
+#include "net/ascii.h"
+#include "net/url_parts.h"
+
 namespace quorvel::article_images {
 namespace {
 
-struct UrlHandleDeleter {
-  void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
-};
-using UrlHandle = std::unique_ptr<CURLU, UrlHandleDeleter>;
-
-struct CurlStringDeleter {
-  void operator()(char* text) const { curl_free(text); }
-};
-
-std::optional<std::string> url_part(CURLU* handle, CURLUPart part, unsigned flags = 0) {
-  char* raw = nullptr;
-  if (curl_url_get(handle, part, &raw, flags) != CURLUE_OK || raw == nullptr) return std::nullopt;
-  std::unique_ptr<char, CurlStringDeleter> owned(raw);
-  return std::string(raw);
-}
+using net::ascii_lower;
+using net::url_part;
+using net::UrlHandle;
 
 bool is_unicode_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
@@ -48,14 +39,6 @@ std::size_t decode_utf8(std::string_view text, std::size_t at, char32_t& out) {
     out = (out << 6) | (byte(at + i) & 0x3F);
   }
   return length;
-}
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  return out;
 }
 
 // The scheme of an absolute URL ("http" of "HTTP://…"), lower-cased; empty when the text does

@@ -3,6 +3,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/app_origin.h"
+
 namespace quorvel::framework {
 namespace {
 
@@ -23,7 +25,7 @@ std::vector<std::string> origins_allowed_to_invoke(const Context& context) {
 
 }  // namespace
 
-std::string App::app_origin() { return "velvane://localhost"; }
+std::string App::app_origin() { return platform::app_origin(); }
 
 App::App(Context context, CommandRegistry commands, PluginRegistry plugins,
          std::shared_ptr<ManagedState> state, std::unique_ptr<WebViewHost> host)

@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "http_bridge/curl_global.h"
 #include "http_bridge/latin1.h"
+#include "net/curl_global.h"
 
 namespace quorvel::http_bridge {
 namespace {
@@ -163,7 +163,7 @@ std::vector<StoredCookie> cookies_from_json(const std::string& text) {
 }
 
 CookieJar::CookieJar(std::filesystem::path file) : file_(std::move(file)) {
-  ensure_curl_initialised();
+  net::ensure_curl_initialised();
   share_ = curl_share_init();
   curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &CookieJar::lock);
   curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &CookieJar::unlock);

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "framework/context.h"
-#include "framework/paths.h"
 #include "http_bridge/http_bridge.h"
 #include "http_bridge/url_scope.h"
+#include "platform/folders.h"
 
 namespace quorvel::http_bridge {
 namespace {
@@ -36,7 +36,7 @@ struct HttpBridgeState {
 
 void setup(const framework::Context& context, framework::ManagedState& state) {
   auto bridge = std::make_shared<HttpBridgeState>(
-      BridgeOptions{framework::app_local_data_dir(context.identifier) / ".cookies"});
+      BridgeOptions{platform::app_local_data_dir(context.identifier) / ".cookies"});
   for (const auto& capability : context.capabilities) {
     std::vector<std::string> rejected;
     UrlScope scope(capability.http_allow, &rejected);

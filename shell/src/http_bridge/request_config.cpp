@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "http_bridge/latin1.h"
+#include "net/ascii.h"
 
 namespace quorvel::http_bridge {
 namespace {
@@ -26,9 +27,7 @@ bool is_token(std::string_view text) {
 bool is_bridge_header(std::string_view name) {
   static constexpr std::string_view kOwned[] = {"host", "content-length", "transfer-encoding",
                                                 "cookie"};
-  std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string lower = net::ascii_lower(name);
   return std::find(std::begin(kOwned), std::end(kOwned), lower) != std::end(kOwned);
 }
 

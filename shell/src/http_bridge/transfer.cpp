@@ -1,20 +1,15 @@
 #include "http_bridge/transfer.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "http_bridge/latin1.h"
 #include "http_bridge/reason_phrase.h"
+#include "net/ascii.h"
 
 namespace quorvel::http_bridge {
 namespace {
 
-bool same_name(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
+bool same_name(std::string_view a, std::string_view b) { return net::ascii_iequals(a, b); }
 
 std::string_view trim(std::string_view text) {
   const char* space = " \t\r\n";

@@ -6,28 +6,18 @@
 #include <charconv>
 #include <memory>
 
+#include "net/ascii.h"
+#include "net/url_parts.h"
+
 namespace quorvel::http_bridge {
 namespace {
 
-struct UrlHandleDeleter {
-  void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
-};
-using UrlHandle = std::unique_ptr<CURLU, UrlHandleDeleter>;
+using net::UrlHandle;
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
+std::string lower(std::string_view text) { return net::ascii_lower(text); }
 
 std::optional<std::string> part(CURLU* handle, CURLUPart which, unsigned flags = 0) {
-  char* value = nullptr;
-  if (curl_url_get(handle, which, &value, flags) != CURLUE_OK || value == nullptr)
-    return std::nullopt;
-  std::string out(value);
-  curl_free(value);
-  return out;
+  return net::url_part(handle, which, flags);
 }
 
 std::optional<unsigned> default_port(std::string_view scheme) {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "article_images/cache_state.h"
 #include "framework/app.h"
 #include "http_bridge/http_plugin.h"
-#include "lib/article_image_cache_state.h"
 #include "lib/commands.h"
 #include "lib/context_thread.h"
 #include "lib/generated_context.h"
@@ -27,7 +27,7 @@ namespace {
 int run(int argc, char** argv) {
   framework::Builder builder;
   builder.plugin(http_bridge::make_http_plugin());
-  builder.manage(std::make_shared<ArticleImageCacheState>());
+  builder.manage(std::make_shared<article_images::ArticleImageCacheState>());
   builder.invoke_handler(shell_commands());
 
   auto built = run_on_big_stack<framework::Context>(kContextThreadStack, kContextThreadName,

@@ -4,9 +4,9 @@
 
 #include "article_images/article_image_cache.h"
 #include "article_images/article_image_commands.h"
+#include "article_images/cache_state.h"
 #include "article_images/manifest.h"
 #include "framework/context.h"
-#include "lib/article_image_cache_state.h"
 #include "test_support/temp_dir.h"
 #include "test_support/test_server.h"
 

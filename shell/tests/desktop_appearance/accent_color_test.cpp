@@ -1,4 +1,4 @@
-#include "lib/desktop_appearance/accent_color.h"
+#include "desktop_appearance/accent_color.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include <regex>
 #include <string>
 
-#include "fake_sources.h"
+#include "desktop_appearance/desktop_appearance_command.h"
 #include "framework/context.h"
-#include "lib/desktop_appearance/desktop_appearance_command.h"
+#include "platform/appearance.h"
 #include "platform/linux/desktop_appearance_linux.h"
 
 namespace quorvel {
@@ -43,7 +43,8 @@ class GtkAppearanceTest : public ::testing::Test {
     framework::Context context;
     framework::ManagedState state;
     const framework::InvokeContext invoke{context, state, "main"};
-    const framework::Command command = desktop_appearance_command();
+    const framework::Command command =
+        desktop_appearance_command(&platform::make_appearance_source);
     EXPECT_EQ(command.run_on, framework::RunOn::kCallerThread);
     const framework::CommandResult result = command.handler(framework::Json::object(), invoke);
     EXPECT_TRUE(result.is_ok());

@@ -6,12 +6,18 @@
 #include <string>
 #include <tuple>
 
-#include "lib/desktop_appearance/accent_color.h"
-#include "lib/desktop_appearance/appearance_sources.h"
+#include "desktop_appearance/accent_color.h"
+#include "platform/windows/windows_desktop.h"
 
 namespace quorvel::desktop_appearance {
 
 inline void PrintTo(const Rgb& color, std::ostream* out) { *out << to_hex(color); }
+
+}  // namespace quorvel::desktop_appearance
+
+namespace quorvel::platform::windows {
+
+using desktop_appearance::Rgb;
 
 // A settings object that answers `color` or fails at the chosen step.
 class FakeUiSettings final : public UiSettingsObject {
@@ -36,7 +42,7 @@ class FakeUiSettings final : public UiSettingsObject {
 };
 
 // A registry held in maps, with an optional settings object in front of it.
-class FakeSources final : public AppearanceSources {
+class FakeSources final : public WindowsDesktop {
  public:
   using Location = std::tuple<RegistryHive, std::string, std::string>;
 
@@ -64,4 +70,4 @@ class FakeSources final : public AppearanceSources {
   }
 };
 
-}  // namespace quorvel::desktop_appearance
+}  // namespace quorvel::platform::windows

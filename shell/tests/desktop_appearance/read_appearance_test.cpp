@@ -2,11 +2,19 @@
 
 #include <vector>
 
+#include "desktop_appearance/desktop_appearance.h"
 #include "fake_sources.h"
-#include "lib/desktop_appearance/desktop_appearance.h"
 
-namespace quorvel::desktop_appearance {
+namespace quorvel::platform::windows {
 namespace {
+
+using desktop_appearance::appearance_json;
+using desktop_appearance::read_desktop_appearance;
+using desktop_appearance::uses_mica_sidebar;
+
+bool read_use_mica_sidebar(WindowsDesktop& desktop) {
+  return uses_mica_sidebar(read_build_number(desktop));
+}
 
 constexpr auto kUser = RegistryHive::kCurrentUser;
 constexpr auto kMachine = RegistryHive::kLocalMachine;
@@ -129,17 +137,19 @@ TEST(AppearanceJsonTest, WritesTheFiveKeysInOrder) {
   with_accent.values[{kUser, kDwm, "AccentColor"}] = {RegistryType::kDword,
                                                       {0x00, 0x78, 0xd4, 0xff}};
   with_accent.strings[{kMachine, kVersion, "CurrentBuildNumber"}] = "19045";
-  EXPECT_EQ(appearance_json(read_desktop_appearance(with_accent)).dump(),
+  WindowsAppearanceSource with_accent_source(with_accent);
+  EXPECT_EQ(appearance_json(read_desktop_appearance(with_accent_source)).dump(),
             R"({"accentColor":"#0078d4","accentTextColor":"#000000","highlightColor":"#0078d4",)"
             R"("highlightTextColor":"#000000","useMicaSidebar":false})");
 
   FakeSources without_accent;
   without_accent.ui_settings.emplace(FailAt::kColorValue, Argb{});
   without_accent.strings[{kMachine, kVersion, "CurrentBuildNumber"}] = "22621";
-  EXPECT_EQ(appearance_json(read_desktop_appearance(without_accent)).dump(),
+  WindowsAppearanceSource without_accent_source(without_accent);
+  EXPECT_EQ(appearance_json(read_desktop_appearance(without_accent_source)).dump(),
             R"({"accentColor":null,"accentTextColor":null,"highlightColor":null,)"
             R"("highlightTextColor":null,"useMicaSidebar":true})");
 }
 
 }  // namespace
-}  // namespace quorvel::desktop_appearance
+}  // namespace quorvel::platform::windows

@@ -1,11 +1,13 @@
-#include "lib/desktop_appearance/registry_dword.h"
+#include "platform/windows/registry_dword.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace quorvel::desktop_appearance {
+namespace quorvel::platform::windows {
 namespace {
+
+using desktop_appearance::Rgb;
 
 TEST(RegistryDwordTest, DecodesOnlyFourByteDwords) {
   constexpr auto kLittle = RegistryType::kDword;
@@ -31,4 +33,4 @@ TEST(RegistryDwordTest, DecodesOnlyFourByteDwords) {
 }
 
 }  // namespace
-}  // namespace quorvel::desktop_appearance
+}  // namespace quorvel::platform::windows

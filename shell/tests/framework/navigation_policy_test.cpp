@@ -1,8 +1,10 @@
-#include "platform/linux/navigation_policy.h"
+#include "framework/navigation_policy.h"
 
 #include <gtest/gtest.h>
 
-namespace quorvel::platform::linux_gtk {
+#include "framework/origin.h"
+
+namespace quorvel::framework {
 namespace {
 
 using V = NavigationVerdict;
@@ -44,6 +46,21 @@ TEST(NavigationPolicy, OriginsNameSchemeHostAndPort) {
   EXPECT_EQ(origin_of("http://localhost:1420/x"), "http://localhost:1420");
   EXPECT_EQ(origin_of("about:blank"), "");
   EXPECT_EQ(origin_of(""), "");
+  // Read the way the web engines read them, so a page cannot dress one origin as another.
+  const std::pair<const char*, const char*> cases[] = {
+      {"VELVANE://localhost/x", "velvane://localhost"},
+      {"http://user:pass@localhost:1420/", "http://localhost:1420"},
+      {"http://evil@localhost.evil/", "http://localhost.evil"},
+      {"http://[::1]:8080/", "http://::1:8080"},
+      {"http://localhost:0/", "http://localhost"},
+      {"http://localhost:99999/", ""},
+      {"http://localhost:14a/", ""},
+      {"http://local%68ost/", "http://localhost"},
+      {"http://local%6/", ""},
+      {"file:///etc/passwd", ""},
+      {"http://[::1/", ""},
+  };
+  for (const auto& [uri, origin] : cases) EXPECT_EQ(origin_of(uri), origin) << uri;
   // The development server is trusted only in development builds, by its exact origin.
   const std::vector<std::string> dev = {"velvane://localhost", "http://localhost:1420"};
   EXPECT_EQ(top_document_verdict("http://localhost:1420/", dev), V::kAllow);
@@ -51,4 +68,4 @@ TEST(NavigationPolicy, OriginsNameSchemeHostAndPort) {
 }
 
 }  // namespace
-}  // namespace quorvel::platform::linux_gtk
+}  // namespace quorvel::framework

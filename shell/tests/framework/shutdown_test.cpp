@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "article_images/article_image_cache.h"
+#include "article_images/cache_state.h"
 #include "framework/app.h"
 #include "http_bridge/http_plugin.h"
-#include "lib/article_image_cache_state.h"
 #include "test_support/temp_dir.h"
 #include "test_support/test_server.h"
 
@@ -21,6 +21,7 @@ namespace quorvel::framework {
 namespace {
 
 using namespace std::chrono_literals;
+using article_images::ArticleImageCacheState;
 using test_support::Exchange;
 using test_support::TestServer;
 

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <limits>
 
+#include "article_images/cache_state.h"
 #include "framework/app.h"
-#include "lib/article_image_cache_state.h"
 #include "lib/context_thread.h"
 
 namespace quorvel {
 namespace {
+
+using article_images::ArticleImageCacheState;
 
 TEST(ContextThread, RunsWithAnEightMebibyteStackAndItsName) {
   struct Seen {
@@ -60,8 +62,9 @@ TEST(ContextThread, FailuresMapToTheStartupMessages) {
 TEST(ManagedStateDeathTest, RegisteringTheLockTwiceStopsTheProcess) {
   framework::Builder builder;
   builder.manage(std::make_shared<ArticleImageCacheState>());
-  EXPECT_DEATH(builder.manage(std::make_shared<ArticleImageCacheState>()),
-               "state for type 'quorvel::ArticleImageCacheState' is already being managed");
+  EXPECT_DEATH(
+      builder.manage(std::make_shared<ArticleImageCacheState>()),
+      "state for type 'quorvel::article_images::ArticleImageCacheState' is already being managed");
 }
 
 TEST(ManagedState, KeepsOneValuePerType) {

@@ -5,30 +5,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/appearance.h"
+
 namespace quorvel::platform::linux_gtk {
 namespace {
 
-using desktop_appearance::RegistryHive;
-using desktop_appearance::RegistryValue;
 using desktop_appearance::Rgb;
 
 std::uint8_t to_channel(double value) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255.0));
 }
 
-class GtkAppearanceSources final : public desktop_appearance::AppearanceSources {
+// The theme's accent; the build number is a Windows notion and stays unknown.
+class GtkAppearanceSource final : public desktop_appearance::AppearanceSource {
  public:
-  std::optional<Rgb> settings_accent() override { return gtk_theme_accent(); }
-
-  std::optional<RegistryValue> read_registry_value(RegistryHive, std::string_view,
-                                                   std::string_view) override {
-    return std::nullopt;
-  }
-
-  std::optional<std::string> read_registry_string(RegistryHive, std::string_view,
-                                                  std::string_view) override {
-    return std::nullopt;
-  }
+  std::optional<Rgb> accent() override { return gtk_theme_accent(); }
+  std::optional<std::uint32_t> build_number() override { return std::nullopt; }
 };
 
 }  // namespace
@@ -52,8 +44,12 @@ std::optional<Rgb> gtk_theme_accent() {
   return Rgb{to_channel(color.red), to_channel(color.green), to_channel(color.blue)};
 }
 
-std::unique_ptr<desktop_appearance::AppearanceSources> make_gtk_appearance_sources() {
-  return std::make_unique<GtkAppearanceSources>();
+}  // namespace quorvel::platform::linux_gtk
+
+namespace quorvel::platform {
+
+std::unique_ptr<desktop_appearance::AppearanceSource> make_appearance_source() {
+  return std::make_unique<linux_gtk::GtkAppearanceSource>();
 }
 
-}  // namespace quorvel::platform::linux_gtk
+}  // namespace quorvel::platform

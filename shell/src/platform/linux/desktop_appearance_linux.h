@@ -1,9 +1,8 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 
-#include "lib/desktop_appearance/appearance_sources.h"
+#include "desktop_appearance/accent_color.h"
 
 namespace quorvel::platform::linux_gtk {
 
@@ -11,8 +10,5 @@ namespace quorvel::platform::linux_gtk {
 // window sees it; nothing before GTK has a display or when the theme does not define it.
 // Main thread only.
 std::optional<desktop_appearance::Rgb> gtk_theme_accent();
-
-// The theme's accent and no registry, so the Windows 11 flag is always false.
-std::unique_ptr<desktop_appearance::AppearanceSources> make_gtk_appearance_sources();
 
 }  // namespace quorvel::platform::linux_gtk

@@ -1,5 +1,4 @@
-#include "platform/windows/desktop_appearance_windows.h"
-
+// The appearance from the runtime UI settings object and the registry of this machine and user.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -9,21 +8,24 @@
 #include <windows.h>
 // The runtime headers below need windows.h first.
 #include <roapi.h>
+#if __has_include(<windows.ui.viewmanagement.h>)
 #include <windows.ui.viewmanagement.h>
+#else
+#include "platform/windows/ui_settings_abi.h"
+#endif
 #include <winstring.h>
 #include <wrl/client.h>
 
 #include <iterator>
 
+#include "platform/appearance.h"
 #include "platform/windows/registry.h"
+#include "platform/windows/windows_desktop.h"
 
 namespace quorvel::platform::windows {
 namespace {
 
 namespace view_management = ABI::Windows::UI::ViewManagement;
-using desktop_appearance::Argb;
-using desktop_appearance::RegistryHive;
-using desktop_appearance::RegistryValue;
 using desktop_appearance::Rgb;
 using Microsoft::WRL::ComPtr;
 
@@ -42,7 +44,7 @@ class RuntimeApartment {
   bool joined_;
 };
 
-class RuntimeUiSettings final : public desktop_appearance::UiSettingsObject {
+class RuntimeUiSettings final : public UiSettingsObject {
  public:
   bool activate() override {
     static constexpr wchar_t kClassName[] = L"Windows.UI.ViewManagement.UISettings";
@@ -71,11 +73,11 @@ class RuntimeUiSettings final : public desktop_appearance::UiSettingsObject {
   ComPtr<view_management::IUISettings3> settings_;
 };
 
-class WindowsAppearanceSources final : public desktop_appearance::AppearanceSources {
+class SystemDesktop final : public WindowsDesktop {
  public:
   std::optional<Rgb> settings_accent() override {
     RuntimeUiSettings settings;
-    return desktop_appearance::accent_from_ui_settings(settings);
+    return accent_from_ui_settings(settings);
   }
 
   std::optional<RegistryValue> read_registry_value(RegistryHive hive, std::string_view key,
@@ -89,10 +91,25 @@ class WindowsAppearanceSources final : public desktop_appearance::AppearanceSour
   }
 };
 
+// Owns the desktop it reads.
+class SystemAppearanceSource final : public desktop_appearance::AppearanceSource {
+ public:
+  std::optional<Rgb> accent() override { return source_.accent(); }
+  std::optional<std::uint32_t> build_number() override { return source_.build_number(); }
+
+ private:
+  SystemDesktop desktop_;
+  WindowsAppearanceSource source_{desktop_};
+};
+
 }  // namespace
 
-std::unique_ptr<desktop_appearance::AppearanceSources> make_windows_appearance_sources() {
-  return std::make_unique<WindowsAppearanceSources>();
+}  // namespace quorvel::platform::windows
+
+namespace quorvel::platform {
+
+std::unique_ptr<desktop_appearance::AppearanceSource> make_appearance_source() {
+  return std::make_unique<windows::SystemAppearanceSource>();
 }
 
-}  // namespace quorvel::platform::windows
+}  // namespace quorvel::platform

@@ -16,10 +16,6 @@
 namespace quorvel::platform::windows {
 namespace {
 
-using desktop_appearance::RegistryHive;
-using desktop_appearance::RegistryType;
-using desktop_appearance::RegistryValue;
-
 // Key and value names are ASCII, so widening each character is enough.
 std::wstring widen(std::string_view ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
