@@ -10,7 +10,7 @@
 
 import fc from "fast-check";
 import { afterAll, beforeAll, expect, it } from "vitest";
-import { steps, type Model } from "../../test/chaos/commands";
+import { steps, type Model, type Step } from "../../test/chaos/commands";
 import { buildService, ServiceProcess } from "../../test/chaos/service-process";
 import { World } from "../../test/chaos/world";
 
@@ -58,9 +58,7 @@ const property = fc.asyncProperty(schedule, async (commands) => {
 });
 
 /** The failure with its seed and shrunk schedule, and the log of that schedule run once more. */
-async function report(
-  details: fc.RunDetails<[fc.AsyncCommand<Model, World, true>[]]>,
-): Promise<string> {
+async function report(details: fc.RunDetails<[Step[]]>): Promise<string> {
   const error = details.errorInstance;
   if (details.counterexamplePath) {
     await fc.check(property, {

@@ -57,7 +57,7 @@ const liveTitles = async (userId = account.userId) =>
 const rowOf = (clientId: unknown) => offlineDb.todos.get([account.userId, String(clientId)]);
 
 /** A request function that runs `during` once, while the first push is on its way. */
-function duringFirstPush(device: Device, during: () => Promise<void>): ApiRequest {
+function duringFirstPush(_device: Device, during: () => Promise<void>): ApiRequest {
   let done = false;
   return (async (path: string, init?: RequestInit) => {
     const answer = await account.request(path, init);

@@ -21,7 +21,7 @@ export interface Model {
   devices: number;
 }
 
-type Step = fc.AsyncCommand<Model, World, true>;
+export type Step = fc.AsyncCommand<Model, World, false>;
 
 const deviceOf = (world: World, index: number): ChaosDevice =>
   world.devices[index % world.devices.length] as ChaosDevice;

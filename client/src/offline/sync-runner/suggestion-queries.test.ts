@@ -20,7 +20,13 @@ const USER_ID = 41;
 
 beforeEach(() => {
   const unused: ApiRequest = () => Promise.reject(new Error("no service in this test"));
-  createDevice({ userId: USER_ID, user: { id: USER_ID }, request: unused }).use();
+  createDevice({
+    userId: USER_ID,
+    user: { id: USER_ID },
+    request: unused,
+    email: "nobody@example.test",
+    password: "unused",
+  }).use();
 });
 
 const answering =
