@@ -95,7 +95,7 @@ function Probe() {
 /** Lets the runner's promises and effects settle. */
 const settle = () => act(async () => await new Promise((resolve) => setTimeout(resolve, 5)));
 
-async function render(user: object | null = USER) {
+async function render(user: object | null = USER, firstRunDelay = noPause) {
   queryClient = createQueryClient();
   queryClient.setQueryData(["me"], user);
   queryClient.setQueryData(["me", "cached"], null);
@@ -105,7 +105,11 @@ async function render(user: object | null = USER) {
   act(() =>
     root?.render(
       <QueryClientProvider client={queryClient}>
-        <SyncRunner dependencies={dependencies} createSocket={createSocket} firstRunDelay={noPause}>
+        <SyncRunner
+          dependencies={dependencies}
+          createSocket={createSocket}
+          firstRunDelay={firstRunDelay}
+        >
           <Probe />
         </SyncRunner>
       </QueryClientProvider>,
@@ -126,6 +130,13 @@ describe("when runs start", () => {
     await act(async () => void vi.advanceTimersByTime(60_000));
     await settle();
     expect(runs).toBe(2);
+  });
+
+  it("right after the page starts, the first run waits for the page's first paint", async () => {
+    await render(USER, () => 60);
+    expect(runs).toBe(0);
+    await act(async () => await new Promise((resolve) => setTimeout(resolve, 120)));
+    expect(runs).toBe(1);
   });
 
   it("runs again at once for a changed user record and restarts the minute", async () => {
