@@ -57,6 +57,7 @@ add_library(quorvel_desktop_lib STATIC
   src/lib/context_thread.cpp
   src/lib/run.cpp
   src/platform/linux/bridge_script.cpp
+  src/platform/linux/engine_settings.cpp
   src/platform/linux/gtk_host.cpp
   src/platform/linux/navigation_policy.cpp
   "${QUORVEL_GENERATED_DIR}/generated_context.cpp")

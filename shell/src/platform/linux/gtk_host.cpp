@@ -21,6 +21,7 @@
 #include "framework/assets/serve_asset.h"
 #include "framework/paths.h"
 #include "platform/linux/bridge_script.h"
+#include "platform/linux/engine_settings.h"
 #include "platform/linux/navigation_policy.h"
 
 namespace quorvel::platform::linux_gtk {
@@ -137,7 +138,7 @@ class GtkHost final : public framework::WebViewHost {
     WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
         "base-data-directory", (data_dir / "webview").c_str(), "base-cache-directory",
         (cache_dir / "webview").c_str(), nullptr);
-    web_context_ = webkit_web_context_new_with_website_data_manager(data_manager);
+    web_context_ = make_engine_context(data_manager);
     g_object_unref(data_manager);
 
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
@@ -174,6 +175,7 @@ class GtkHost final : public framework::WebViewHost {
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     // A document restored from the cache would keep the key of an earlier load.
     webkit_settings_set_enable_page_cache(settings, FALSE);
+    apply_engine_settings(settings);
     g_signal_connect(web_view_, "close", G_CALLBACK(&GtkHost::on_web_view_close), this);
     g_signal_connect(web_view_, "decide-policy", G_CALLBACK(&GtkHost::on_decide_policy), this);
     g_signal_connect(web_view_, "load-changed", G_CALLBACK(&GtkHost::on_load_changed), this);
