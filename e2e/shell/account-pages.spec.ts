@@ -129,27 +129,6 @@ test.describe("account pages in the shell", () => {
       document.fonts.ready.then(() => done(), () => done());`);
   }
 
-  /** Without the compositor, the engine answers a screenshot only once it paints again: a
-   * one-pixel, all but transparent dot keeps it painting while the picture is taken. */
-  async function screenshot(): Promise<Buffer> {
-    await shell.execute(`
-      const dot = document.createElement("div");
-      dot.id = "quorvel-test-repaint";
-      dot.style.cssText = "position:fixed;right:0;bottom:0;width:1px;height:1px;pointer-events:none";
-      document.body.appendChild(dot);
-      let odd = false;
-      window.__quorvelRepaint = setInterval(() => {
-        odd = !odd;
-        dot.style.background = odd ? "rgba(0,0,0,0.004)" : "transparent";
-      }, 16);`);
-    try {
-      return await shell.paintedScreenshot();
-    } finally {
-      await shell.execute(`clearInterval(window.__quorvelRepaint);
-        document.getElementById("quorvel-test-repaint")?.remove();`);
-    }
-  }
-
   for (const look of LOOKS) {
     test(`wear the ${look.theme} theme, ${look.scheme}`, async () => {
       test.setTimeout(120_000);
@@ -174,7 +153,7 @@ test.describe("account pages in the shell", () => {
         expect(applied.dark).toBe(look.scheme === "dark");
         writeFileSync(
           join(paths.screenshots, `account-${page.name}-${look.theme}-${look.scheme}.png`),
-          await screenshot(),
+          await shell.paintedScreenshot(),
         );
 
         // The card holds on every page; the field and the button where the page has a form.
