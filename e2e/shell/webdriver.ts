@@ -126,8 +126,26 @@ export class ShellSession {
     return this.screenshot();
   }
 
+  /** The shell draws without the compositor, and then the engine answers a screenshot only
+   * once the page paints again: a one-pixel, all but transparent dot keeps it painting while
+   * the picture is taken. */
   async screenshot(): Promise<Buffer> {
-    return Buffer.from((await this.command('GET', '/screenshot')) as string, 'base64');
+    await this.execute(`
+      const dot = document.createElement('div');
+      dot.id = 'quorvel-test-repaint';
+      dot.style.cssText = 'position:fixed;right:0;bottom:0;width:1px;height:1px;pointer-events:none';
+      document.documentElement.appendChild(dot);
+      let odd = false;
+      window.__quorvelRepaint = setInterval(() => {
+        odd = !odd;
+        dot.style.background = odd ? 'rgba(0,0,0,0.004)' : 'transparent';
+      }, 16);`);
+    try {
+      return Buffer.from((await this.command('GET', '/screenshot')) as string, 'base64');
+    } finally {
+      await this.execute(`clearInterval(window.__quorvelRepaint);
+        document.getElementById('quorvel-test-repaint')?.remove();`);
+    }
   }
 
   /** The WebDriver id of the first element matching a CSS selector. */

@@ -85,7 +85,7 @@ export async function accountRoutes(app: FastifyInstance): Promise<void> {
           "reset-password",
           issueEmailToken(app.db, stored.record.id, "reset"),
         );
-        sendMail(app.db, {
+        sendMail(app, {
           to: stored.record.email,
           subject: "Reset your Quorvel password",
           body: `Open this link to choose a new password: ${link}`,

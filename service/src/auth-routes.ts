@@ -76,7 +76,7 @@ export function mailVerification(request: FastifyRequest, user: UserRecord): boo
       "verify-email",
       issueEmailToken(request.server.db, user.id, "verify"),
     );
-    sendMail(request.server.db, {
+    sendMail(request.server, {
       to: user.email,
       subject: "Confirm your Quorvel account",
       body: `Open this link to confirm your e-mail address: ${link}`,
@@ -93,7 +93,7 @@ export function mailVerification(request: FastifyRequest, user: UserRecord): boo
 function mailRegistrationAttempt(request: FastifyRequest, email: string): boolean {
   try {
     const link = `${request.server.publicOrigin}${WEB_PREFIX}forgot-password`;
-    sendMail(request.server.db, {
+    sendMail(request.server, {
       to: email,
       subject: "Someone tried to register with your address",
       body: `Your address already has a Quorvel account. If you forgot its password, reset it here: ${link}`,

@@ -20,6 +20,8 @@ export interface ServiceConfig {
    * host is one of the names the service answers under. */
   publicOrigin: string;
   auth: AuthSettings;
+  /** Each outgoing mail's subject and link are printed to the terminal (local runs). */
+  printMail: boolean;
 }
 
 /** How the service guards accounts; tests and local runs choose lighter values. */
@@ -130,5 +132,6 @@ export function loadConfig(env: NodeJS.ProcessEnv): ServiceConfig {
     webDist: folder(env.QUORVEL_WEB_DIST, resolve(SERVICE_DIR, "../client/dist/web")),
     dataDir: folder(env.QUORVEL_SERVICE_DATA_DIR, resolve(SERVICE_DIR, ".data")),
     auth: loadAuthSettings(env),
+    printMail: switchOn(env.QUORVEL_PRINT_MAIL, false),
   };
 }

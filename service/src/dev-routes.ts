@@ -1,8 +1,11 @@
 // Routes for local runs and tests only (the service registers them when its settings say so):
-// the mailbox of everything the stand-in "sent", and how many notification sockets a user has
-// open (so that tests can see a window's socket was admitted).
+// the mailbox of everything the stand-in "sent" (as JSON for tests, as a page for people), and how
+// many notification sockets a user has open (so that tests can see a window's socket was admitted).
 
 import type { FastifyInstance } from "fastify";
+import { mailboxPage, type StoredMail } from "./mailbox-page.js";
+
+const MAIL_COLUMNS = 'recipient AS "to", subject, body, link, created_at';
 
 export async function devRoutes(app: FastifyInstance): Promise<void> {
   app.get(
@@ -19,13 +22,22 @@ export async function devRoutes(app: FastifyInstance): Promise<void> {
     async (request) => {
       const { to } = request.query as { to: string };
       const messages = app.db
-        .prepare(
-          'SELECT recipient AS "to", subject, body, link, created_at FROM outgoing_mail WHERE recipient = ? ORDER BY id',
-        )
+        .prepare(`SELECT ${MAIL_COLUMNS} FROM outgoing_mail WHERE recipient = ? ORDER BY id`)
         .all(to.trim().toLowerCase());
       return { messages };
     },
   );
+
+  // The newest mail first, for a person confirming a local account.
+  app.get("/mail", async (_request, reply) => {
+    const messages = app.db
+      .prepare(`SELECT ${MAIL_COLUMNS} FROM outgoing_mail ORDER BY id DESC LIMIT 200`)
+      .all() as StoredMail[];
+    return reply
+      .type("text/html; charset=utf-8")
+      .header("content-security-policy", "default-src 'none'; style-src 'unsafe-inline'")
+      .send(mailboxPage(messages));
+  });
 
   app.get(
     "/sockets",

@@ -1,8 +1,9 @@
 // Outgoing mail of the stand-in: nothing leaves the machine; each message is kept in the
-// outgoing_mail table, which the dev mailbox shows.
+// outgoing_mail table, which the dev mailbox shows, and handed to the server's mail sink (a local
+// run prints it to the terminal).
 
 import { randomBytes } from "node:crypto";
-import type { FastifyRequest } from "fastify";
+import type { FastifyInstance, FastifyRequest } from "fastify";
 import type { SqliteDatabase } from "./db.js";
 import { hashToken } from "./sessions.js";
 import { WEB_PREFIX } from "./web-client.js";
@@ -68,11 +69,24 @@ export function clientLink(request: FastifyRequest, page: string, token: string)
   return `${request.server.publicOrigin}${WEB_PREFIX}${page}?token=${encodeURIComponent(token)}`;
 }
 
-export function sendMail(
-  db: SqliteDatabase,
-  message: { to: string; subject: string; body: string; link: string },
-): void {
-  db.prepare(
-    "INSERT INTO outgoing_mail (recipient, subject, body, link, created_at) VALUES (?, ?, ?, ?, ?)",
-  ).run(message.to, message.subject, message.body, message.link, new Date().toISOString());
+export interface OutgoingMail {
+  to: string;
+  subject: string;
+  body: string;
+  link: string;
+}
+
+export function sendMail(server: FastifyInstance, message: OutgoingMail): void {
+  server.db
+    .prepare(
+      "INSERT INTO outgoing_mail (recipient, subject, body, link, created_at) VALUES (?, ?, ?, ?, ?)",
+    )
+    .run(message.to, message.subject, message.body, message.link, new Date().toISOString());
+  server.mailSink?.(message);
+}
+
+/** The terminal lines of a local run for one message: who, what, and the link to open. */
+export function mailLines(message: OutgoingMail, mailbox?: string): string {
+  const more = mailbox ? `\n  every mail sent: ${mailbox}` : "";
+  return `\nmail to ${message.to}: ${message.subject}\n  ${message.link}${more}\n\n`;
 }

@@ -1,12 +1,16 @@
-import { loadConfig } from "./config.js";
+import { loadConfig, loopbackOrigin } from "./config.js";
+import { mailLines, type OutgoingMail } from "./mail.js";
 import { buildServer } from "./server.js";
 
 const config = loadConfig(process.env);
+const mailbox = config.auth.devRoutes ? `${loopbackOrigin(config.port)}/__dev/mail` : undefined;
+const printMail = (message: OutgoingMail) => process.stdout.write(mailLines(message, mailbox));
 const app = await buildServer({
   webDist: config.webDist,
   dataDir: config.dataDir,
   publicOrigin: config.publicOrigin,
   auth: config.auth,
+  mailSink: config.printMail ? printMail : undefined,
   logger: { level: process.env.QUORVEL_SERVICE_LOG_LEVEL ?? "info" },
 });
 

@@ -13,6 +13,7 @@ import { devRoutes } from "./dev-routes.js";
 import { openDatabase, type Migration, type SqliteDatabase } from "./db.js";
 import { installErrorHandler } from "./errors.js";
 import { installHostCheck } from "./host-check.js";
+import type { OutgoingMail } from "./mail.js";
 import { MIGRATIONS } from "./migrations.js";
 import { NotificationHub } from "./notifications.js";
 import { installValidators } from "./validation.js";
@@ -24,6 +25,8 @@ declare module "fastify" {
     authSettings: AuthSettings;
     /** Where people reach the service; mailed links point here. */
     publicOrigin: string;
+    /** Sees each outgoing mail after it is stored (a local run prints it). */
+    mailSink: ((message: OutgoingMail) => void) | null;
   }
 }
 
@@ -36,6 +39,8 @@ export interface BuildServerOptions {
   auth?: Partial<AuthSettings>;
   /** Defaults to the loopback service on its usual port. */
   publicOrigin?: string;
+  /** Sees each outgoing mail after it is stored. */
+  mailSink?: (message: OutgoingMail) => void;
   /** How long a notification socket may take to authenticate (tests shorten it). */
   socketAuthTimeoutMs?: number;
 }
@@ -56,6 +61,7 @@ export async function buildServer(options: BuildServerOptions): Promise<FastifyI
 
   const publicOrigin = options.publicOrigin ?? loopbackOrigin(DEFAULT_PORT);
   app.decorate("publicOrigin", publicOrigin);
+  app.decorate("mailSink", options.mailSink ?? null);
 
   installErrorHandler(app);
   installValidators(app);

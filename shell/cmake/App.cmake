@@ -85,6 +85,7 @@ target_link_libraries(quorvel_windows_appearance PUBLIC quorvel_desktop_appearan
 # The GTK and WebKitGTK backend, and the desktop appearance from the GTK theme.
 add_library(quorvel_platform_gtk STATIC
   src/platform/linux/desktop_appearance_linux.cpp
+  src/platform/linux/engine_settings.cpp
   src/platform/linux/gtk_host.cpp)
 target_link_libraries(quorvel_platform_gtk PUBLIC quorvel_framework quorvel_desktop_appearance
   PkgConfig::GTK3 PkgConfig::WEBKIT PkgConfig::SOUP)

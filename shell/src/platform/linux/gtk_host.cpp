@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/webview_core.h"
+#include "platform/linux/engine_settings.h"
 
 namespace quorvel::platform::linux_gtk {
 namespace {
@@ -144,7 +145,7 @@ class GtkBackend final : public framework::WebViewBackend {
     WebKitWebsiteDataManager* data_manager =
         webkit_website_data_manager_new("base-data-directory", setup.data_dir.c_str(),
                                         "base-cache-directory", setup.cache_dir.c_str(), nullptr);
-    web_context_ = webkit_web_context_new_with_website_data_manager(data_manager);
+    web_context_ = make_engine_context(data_manager);
     g_object_unref(data_manager);
 
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
@@ -179,6 +180,7 @@ class GtkBackend final : public framework::WebViewBackend {
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     // A document restored from the cache would keep the key of an earlier load.
     webkit_settings_set_enable_page_cache(settings, FALSE);
+    apply_engine_settings(settings);
     g_signal_connect(web_view_, "close", G_CALLBACK(&GtkBackend::on_web_view_close), this);
     g_signal_connect(web_view_, "decide-policy", G_CALLBACK(&GtkBackend::on_decide_policy), this);
     g_signal_connect(web_view_, "load-changed", G_CALLBACK(&GtkBackend::on_load_changed), this);
