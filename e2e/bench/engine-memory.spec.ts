@@ -3,19 +3,16 @@
 // WebKitGTK window (default settings) showing the web build signed in with the same account.
 // Printed for `make bench` and written to QUORVEL_BENCH_OUT; nothing here asserts a figure.
 
-import { request, test } from "@playwright/test";
+import { test } from "@playwright/test";
 import { execFileSync, spawn } from "node:child_process";
-import { randomUUID } from "node:crypto";
 import { appendFileSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { paths, requireBuilt } from "../shell/paths";
 import { ShellSession } from "../shell/webdriver";
-import { setServiceMode } from "../support/service-mode";
-import { createAccount } from "../web/accounts";
+import { seededShell } from "./seeded-shell";
 
 const SERVICE = "http://127.0.0.1:19010";
-const PASSWORD = "long enough";
 const TASKS = 5000;
 const SETTLE_MS = 3000;
 const ROWS_SHOWN = `document.querySelectorAll(".task-row").length >= 20`;
@@ -87,44 +84,12 @@ test("process-tree memory signed in with 5,000 tasks: shell beside the bare engi
   test.skip(!process.env.QUORVEL_BENCH, "figures are taken by `make bench` only");
   test.setTimeout(600_000);
   requireBuilt(paths.shellBinary, bareBinary);
-  await setServiceMode("up");
-
-  const email = `bench-memory-${Date.now()}@example.test`;
-  const service = await request.newContext({ baseURL: SERVICE });
-  await createAccount(service, { email, password: PASSWORD });
-  const login = await service.post("/app/api/auth/login", { data: { email, password: PASSWORD } });
-  const cookie = (await service.storageState()).cookies.find((c) => c.name === "quorvel_session");
-  if (!login.ok() || !cookie) throw new Error("could not sign in the bench account");
-  const operations = Array.from({ length: TASKS }, (_, index) => ({
-    operation_id: randomUUID(),
-    entity_type: "todo",
-    operation: "create",
-    entity_client_id: randomUUID(),
-    server_id: null,
-    base_revision: null,
-    base_snapshot: null,
-    patch: { title: `Task ${index}` },
-  }));
-  const seeded = await service.post("/app/api/sync/push", { data: { operations } });
-  if (!seeded.ok()) throw new Error(`seeding failed: ${seeded.status()}`);
-  await service.dispose();
-
-  // Signed in once inside the shell; its first sync brings the tasks into the local store.
-  const first = await ShellSession.start(paths.shellBinary);
-  const dataHome = first.dataHome;
-  await first.navigate("velvane://localhost/login");
-  await first.waitFor(`document.querySelector("input[name=email]")`, 20_000);
-  await first.type("input[name=email]", email);
-  await first.type("input[name=password]", PASSWORD);
-  await first.click("button[type=submit]");
-  await first.waitFor(ROWS_SHOWN, 120_000);
-  await first.waitFor(`!document.querySelector('[aria-label="Sync status"]')`, 120_000);
-  await first.quit();
+  const { dataHome, sessionCookie } = await seededShell(TASKS, ROWS_SHOWN);
 
   const figures = {
     shell: await shellSignedIn(dataHome, {}),
     shellDefaults: await shellSignedIn(dataHome, { QUORVEL_ENGINE_DEFAULTS: "1" }),
-    bare: await bareSignedIn(`quorvel_session=${cookie.value}`),
+    bare: await bareSignedIn(`quorvel_session=${sessionCookie}`),
   };
   rmSync(dataHome, { recursive: true, force: true });
   const line = `signed-in ${figures.shell.toFixed(0)} ${figures.shellDefaults.toFixed(0)} ${figures.bare.toFixed(0)}`;

@@ -3,15 +3,12 @@
 // this machine: 1 s for both; nothing here asserts it). The figure is the page's own
 // user-timing mark, counted from the page's start.
 
-import { request, test } from "@playwright/test";
-import { randomUUID } from "node:crypto";
+import { test } from "@playwright/test";
 import { paths, requireBuilt } from "../shell/paths";
 import { ShellSession } from "../shell/webdriver";
 import { setServiceMode } from "../support/service-mode";
-import { createAccount } from "../web/accounts";
+import { seededShell } from "./seeded-shell";
 
-const SERVICE = "http://127.0.0.1:19010";
-const PASSWORD = "long enough";
 const TASKS = 5000;
 const RUNS = Number(process.env.QUORVEL_BENCH_RUNS ?? 5);
 
@@ -47,37 +44,10 @@ test("start to first task row in the shell, service running and stopped", async 
   test.skip(!process.env.QUORVEL_BENCH, "figures are taken by `make bench` only");
   test.setTimeout(600_000);
   requireBuilt(paths.shellBinary);
-  await setServiceMode("up");
-
-  const email = `bench-start-${Date.now()}@example.test`;
-  const service = await request.newContext({ baseURL: SERVICE });
-  await createAccount(service, { email, password: PASSWORD });
-  await service.post("/app/api/auth/login", { data: { email, password: PASSWORD } });
-  const operations = Array.from({ length: TASKS }, (_, index) => ({
-    operation_id: randomUUID(),
-    entity_type: "todo",
-    operation: "create",
-    entity_client_id: randomUUID(),
-    server_id: null,
-    base_revision: null,
-    base_snapshot: null,
-    patch: { title: `Task ${index}` },
-  }));
-  const seeded = await service.post("/app/api/sync/push", { data: { operations } });
-  if (!seeded.ok()) throw new Error(`seeding failed: ${seeded.status()}`);
-  await service.dispose();
-
-  // Signed in once inside the shell; its first sync brings the tasks into the local store.
-  const shell = await ShellSession.start(paths.shellBinary);
-  const dataHome = shell.dataHome;
-  await shell.navigate("velvane://localhost/login");
-  await shell.waitFor(`document.querySelector("input[name=email]")`, 20_000);
-  await shell.type("input[name=email]", email);
-  await shell.type("input[name=password]", PASSWORD);
-  await shell.click("button[type=submit]");
-  await shell.waitFor(`document.querySelectorAll(".task-row").length >= 50`, 120_000);
-  await shell.waitFor(`!document.querySelector('[aria-label="Sync status"]')`, 120_000);
-  await shell.quit();
+  const { dataHome } = await seededShell(
+    TASKS,
+    `document.querySelectorAll(".task-row").length >= 50`,
+  );
 
   const figures: Record<string, { page: number[]; wall: number[] }> = {};
   for (const mode of ["up", "down"] as const) {

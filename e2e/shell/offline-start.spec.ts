@@ -84,11 +84,7 @@ test.describe("the desktop app without its service", () => {
 
     shell = await ShellSession.start(paths.shellBinary);
     dataHome = shell.dataHome;
-    await shell.navigate(`${APP}/login`);
-    await shell.waitFor(`document.querySelector("input[name=email]")`, 20_000);
-    await shell.type("input[name=email]", email);
-    await shell.type("input[name=password]", PASSWORD);
-    await shell.click("button[type=submit]");
+    await shell.signIn(email, PASSWORD);
     await shell.waitFor(`document.querySelector(${JSON.stringify(ENTRY)})`, 20_000);
     token = (await shell.execute<string>(
       `return localStorage.getItem("quorvel.desktop_session_id")`,

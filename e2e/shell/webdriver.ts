@@ -185,6 +185,15 @@ export class ShellSession {
   async click(selector: string): Promise<void> {
     await this.command('POST', `/element/${await this.element(selector)}/click`, {});
   }
+  /** Signs in on the app's sign-in page as a person would. */
+  async signIn(email: string, password: string): Promise<void> {
+    await this.navigate('velvane://localhost/login');
+    await this.waitFor(`document.querySelector("input[name=email]")`, 20_000);
+    await this.type('input[name=email]', email);
+    await this.type('input[name=password]', password);
+    await this.click('button[type=submit]');
+  }
+
 
   /** Waits until `predicate` (a script returning a boolean) holds in the page. */
   async waitFor(predicate: string, timeoutMs = 10_000): Promise<void> {

@@ -2,6 +2,9 @@ import { createHash } from "node:crypto";
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import type { SqliteDatabase } from "../src/db.js";
+import { createSession } from "../src/sessions.js";
+import { insertUser } from "../src/users.js";
 
 export const FIXTURE_INDEX = "<!doctype html><title>Quorvel fixture</title><div id=root></div>";
 
@@ -80,4 +83,15 @@ export async function signUpDesktop(app: Injector, email: string): Promise<Recor
     payload: { email, password: "long enough", pow_token: await proofToken(app, "register") },
   });
   return desktopHeaders((response.json() as { desktop_session_id: string }).desktop_session_id);
+}
+
+/** A user put straight into the database, with a desktop session: for tests about what a
+ * signed-in user may do, not about signing in. */
+export function insertSignedInUser(
+  db: SqliteDatabase,
+  email: string,
+  displayName: string | null,
+): { id: number; email: string; headers: Record<string, string> } {
+  const user = insertUser(db, { email, passwordHash: "x", displayName });
+  return { id: user.id, email, headers: desktopHeaders(createSession(db, user.id)) };
 }

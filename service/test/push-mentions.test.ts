@@ -4,9 +4,7 @@ import type { FastifyInstance } from "fastify";
 import { randomUUID } from "node:crypto";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { buildServer } from "../src/server.js";
-import { createSession } from "../src/sessions.js";
-import { insertUser } from "../src/users.js";
-import { API, desktopHeaders, errorDetail, makeWorkspace } from "./helpers.js";
+import { API, errorDetail, insertSignedInUser, makeWorkspace } from "./helpers.js";
 
 const workspace = makeWorkspace();
 let app: FastifyInstance;
@@ -21,11 +19,8 @@ afterAll(async () => {
 });
 
 let serial = 0;
-function newUser(displayName: string | null) {
-  const email = `mention-${++serial}@example.test`;
-  const user = insertUser(app.db, { email, passwordHash: "x", displayName });
-  return { id: user.id, email, headers: desktopHeaders(createSession(app.db, user.id)) };
-}
+const newUser = (displayName: string | null) =>
+  insertSignedInUser(app.db, `mention-${++serial}@example.test`, displayName);
 
 /** `user` lets `sharer` share tasks with them. */
 function allow(user: { id: number }, sharer: { id: number }) {

@@ -5,9 +5,7 @@ import type { FastifyInstance } from "fastify";
 import { randomUUID } from "node:crypto";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { buildServer } from "../src/server.js";
-import { createSession } from "../src/sessions.js";
-import { insertUser } from "../src/users.js";
-import { API, desktopHeaders, errorDetail, makeWorkspace } from "./helpers.js";
+import { API, errorDetail, insertSignedInUser, makeWorkspace } from "./helpers.js";
 
 const workspace = makeWorkspace();
 let app: FastifyInstance;
@@ -22,14 +20,7 @@ afterAll(async () => {
 });
 
 let serial = 0;
-function newUser() {
-  const user = insertUser(app.db, {
-    email: `validation-${++serial}@example.test`,
-    passwordHash: "x",
-    displayName: "Ann",
-  });
-  return { id: user.id, headers: desktopHeaders(createSession(app.db, user.id)) };
-}
+const newUser = () => insertSignedInUser(app.db, `validation-${++serial}@example.test`, "Ann");
 
 function push(headers: Record<string, string>, operation: object) {
   return app.inject({

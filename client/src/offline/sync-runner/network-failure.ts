@@ -51,10 +51,17 @@ function causeChain(error: unknown): unknown[] {
   return chain;
 }
 
-const hasHttpStatus = (error: unknown): boolean =>
-  typeof error === "object" &&
-  error !== null &&
-  typeof (error as { status?: unknown }).status === "number";
+const statusOf = (error: unknown): number | undefined => {
+  const status =
+    typeof error === "object" && error !== null ? (error as { status?: unknown }).status : null;
+  return typeof status === "number" ? status : undefined;
+};
+
+/** The HTTP status the service answered with, found on the error or in its causes. */
+export const httpStatusOf = (error: unknown): number | undefined =>
+  causeChain(error)
+    .map(statusOf)
+    .find((status) => status !== undefined);
 
 function messageOf(error: unknown): string {
   if (typeof error === "string") return error;
@@ -68,7 +75,7 @@ function messageOf(error: unknown): string {
 /** A failure that only means the service is unreachable. Anything that carries an HTTP status,
  * itself or through its causes, was answered by the service and is a real failure. */
 export function isNetworkLikeFailure(error: unknown): boolean {
-  if (causeChain(error).some(hasHttpStatus)) return false;
+  if (httpStatusOf(error) !== undefined) return false;
   const message = messageOf(error).toLowerCase();
   return NETWORK_MESSAGES.some((fragment) => message.includes(fragment));
 }

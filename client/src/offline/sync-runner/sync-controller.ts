@@ -4,7 +4,7 @@
 import type { QueryKey } from "@tanstack/react-query";
 import type { OfflineDiagnostics } from "../database";
 import type { JsonObject } from "../types";
-import { isNetworkLikeFailure } from "./network-failure";
+import { httpStatusOf, isNetworkLikeFailure } from "./network-failure";
 import { describeSyncIssue, type SyncIssue } from "./sync-issue";
 
 export const PHASE_BOOTSTRAP = "bootstrap offline cache";
@@ -62,12 +62,8 @@ export const retryDelay = (attempt: number): number =>
  * (a proxy's error page, an overloaded service). */
 function isTransient(error: unknown): boolean {
   if (isNetworkLikeFailure(error)) return true;
-  for (let current: unknown = error, depth = 0; current && depth < 20; depth += 1) {
-    const status = (current as { status?: unknown }).status;
-    if (typeof status === "number") return status >= 500 || status === 408 || status === 429;
-    current = (current as { cause?: unknown }).cause;
-  }
-  return false;
+  const status = httpStatusOf(error);
+  return status !== undefined && (status >= 500 || status === 408 || status === 429);
 }
 
 export interface SyncUser {
