@@ -37,6 +37,7 @@ export default tseslint.config(
       "client/src/**/*.test.ts",
       "client/test/**",
       "service/**/*.ts",
+      "packages/**/*.ts",
       "e2e/**/*.{ts,mjs}",
     ],
     languageOptions: { globals: globals.node },

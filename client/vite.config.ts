@@ -1,7 +1,10 @@
 /// <reference types="vitest/config" />
 import react from "@vitejs/plugin-react";
 import { defineConfig, loadEnv, type Plugin } from "vite";
+import { fileURLToPath } from "node:url";
 import { buildTarget, fillHtmlPlaceholders, type BuildTarget } from "./build-targets.ts";
+
+const domainSources = fileURLToPath(new URL("../packages/domain/src/index.ts", import.meta.url));
 
 function htmlPlaceholders(target: BuildTarget): Plugin {
   return {
@@ -19,6 +22,8 @@ export default defineConfig(({ mode }) => {
   return {
     base: target.basePath,
     plugins: [react(), htmlPlaceholders(target)],
+    // The shared domain code is compiled with the client from its sources.
+    resolve: { alias: { "@quorvel/domain": domainSources } },
     define: {
       "import.meta.env.QUORVEL_PLATFORM": JSON.stringify(target.platformValue),
       "import.meta.env.QUORVEL_API_URL": JSON.stringify(target.apiUrl),

@@ -4,6 +4,7 @@
 // travels in the change feed.
 
 import { isDeepStrictEqual } from "node:util";
+import { LOG_ITEM_DEFAULTS, TODO_DEFAULTS } from "@quorvel/domain";
 import type { SqliteDatabase } from "./db.js";
 import {
   findRecord,
@@ -58,50 +59,8 @@ export class InvalidOperation extends Error {
   }
 }
 
-const TODO_DEFAULTS: JsonObject = {
-  title: "",
-  description: null,
-  item_type: "todo",
-  icon: null,
-  is_completed: false,
-  completed_at: null,
-  is_dropped: false,
-  dropped_at: null,
-  position: 0,
-  parent_todo_id: null,
-  subtask_position: null,
-  due_date: null,
-  due_time: null,
-  finish_between_start: null,
-  finish_between_end: null,
-  pinned_to_today_date: null,
-  someday: false,
-  is_stale: false,
-  hide_from_agenda: false,
-  recurrence: null,
-  privacy: "normal",
-  hashtags: [],
-  mentions: [],
-  coach_id: null,
-  theme_id: null,
-  duration_minutes: null,
-  reader_position: null,
-};
-
-const LOG_ITEM_DEFAULTS: JsonObject = {
-  title: "",
-  description: null,
-  logged_date: null,
-  logged_time: null,
-  duration_minutes: null,
-  coach_id: null,
-  privacy: "normal",
-  hashtags: [],
-  client_timezone_name: null,
-  client_timezone_offset: null,
-};
-
-const DEFAULTS: Record<RecordType, JsonObject> = {
+// The creation defaults also name the fields a push may write.
+const DEFAULTS: Record<RecordType, Readonly<JsonObject>> = {
   todo: TODO_DEFAULTS,
   log_item: LOG_ITEM_DEFAULTS,
 };

@@ -2,47 +2,10 @@
 // record has after the earlier queued edits as its base, and edits followed by a delete are
 // dropped. Nothing is merged into one operation.
 
+import { recordDefaults } from "@quorvel/domain";
 import type { JsonObject, OutboxEntry } from "./types";
 
-const TODO_DEFAULTS: JsonObject = {
-  title: "",
-  is_completed: false,
-  is_dropped: false,
-  is_stale: false,
-  description: null,
-  due_date: null,
-  due_time: null,
-  finish_between_start: null,
-  finish_between_end: null,
-  someday: false,
-  hide_from_agenda: false,
-  privacy: "normal",
-  recurrence: null,
-  hashtags: [],
-  mentions: [],
-  pinned_to_today_date: null,
-  icon: null,
-  theme_id: null,
-  coach_id: null,
-  duration_minutes: null,
-  item_type: "todo",
-  completed_at: null,
-  reader_position: null,
-};
-
-const LOG_ITEM_DEFAULTS: JsonObject = {
-  title: "",
-  description: null,
-  logged_date: null,
-  logged_time: null,
-  duration_minutes: null,
-  coach_id: null,
-  privacy: "normal",
-  hashtags: [],
-};
-
-export const creationDefaults = (entityType: string): JsonObject =>
-  entityType === "todo" ? TODO_DEFAULTS : entityType === "log_item" ? LOG_ITEM_DEFAULTS : {};
+export const creationDefaults = recordDefaults;
 
 export interface Compaction {
   /** What is sent, in order. */

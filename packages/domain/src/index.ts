@@ -1,0 +1,3 @@
+export * from "./days.js";
+export * from "./records.js";
+export type * from "./recurrence/rule.js";
