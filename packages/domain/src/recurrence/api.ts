@@ -69,25 +69,27 @@ export function previewOccurrences(rule: unknown, today: Day, count = 5): Day[] 
 
 /** How far a day-by-day pattern search looks: long enough for a 29 February. */
 const PATTERN_SEARCH_DAYS = 366 * 8;
+const LAST_DAY = "9999-12-31";
 
 /**
  * The occurrence still open after `day` (usually the last completed one): the first occurrence
- * strictly after it that the rule's end allows, counting the occurrences already used up against
- * an "after n" end. Null when none is left. Kept by the service as `next_occurrence_date`.
+ * strictly after it that the rule's end allows (an "after n" end counts the rule's occurrences from
+ * its start). Null when none is left. Kept by the service as `next_occurrence_date`.
  */
 export function nextOpenOccurrence(rule: unknown, day: Day): Day | null {
   const r = normalizeRule(rule);
   const d = parseDay(day);
   if (!r || !d) return null;
+  if (r.start !== null) {
+    // The rule's own calendar, with its end by date or by count.
+    return windowOf(r, r.start > d ? r.start : addDays(d, 1), LAST_DAY, 1)[0] ?? null;
+  }
+  // A bare pattern has no start to count from: the tally of used occurrences is its only count.
   if (r.endAfter !== null && r.occurrencesCompleted >= r.endAfter) return null;
   let candidate: Day | null = null;
-  if (r.start !== null) {
-    candidate = firstOnOrAfter(r, r.start > d ? r.start : addDays(d, 1));
-  } else {
-    for (let i = 1; i <= PATTERN_SEARCH_DAYS && candidate === null; i++) {
-      const c = addDays(d, i);
-      if (occursOnDay(r, c)) candidate = c;
-    }
+  for (let i = 1; i <= PATTERN_SEARCH_DAYS && candidate === null; i++) {
+    const c = addDays(d, i);
+    if (occursOnDay(r, c)) candidate = c;
   }
   if (candidate === null || (r.endBy !== null && candidate > r.endBy)) return null;
   return candidate;

@@ -206,26 +206,22 @@ describe("occurrences in a window", () => {
       ["2026-03-03", "2026-03-31"],
       ["2026-03-03", "2026-03-04", "2026-03-05"],
     ],
+    // Completed occurrences are among those counted from the start, not added to them.
     [
-      "after 5, 2 used up",
+      "after 3 with the first one completed: the third day still occurs",
       {
         ...daily,
         end_type: "after_occurrences",
-        end_after_occurrences: 5,
-        occurrences_completed: 2,
+        end_after_occurrences: 3,
+        occurrences_completed: 1,
       },
       ["2026-03-03", "2026-03-31"],
       ["2026-03-03"],
     ],
     [
-      "after 5, all used up before the window",
-      {
-        ...daily,
-        end_type: "after_occurrences",
-        end_after_occurrences: 5,
-        occurrences_completed: 3,
-      },
-      ["2026-03-03", "2026-03-31"],
+      "after 5, all five passed before the window",
+      { ...daily, end_type: "after_occurrences", end_after_occurrences: 5 },
+      ["2026-03-06", "2026-03-31"],
       [],
     ],
     ["start after the window", daily, ["2026-01-01", "2026-02-28"], []],

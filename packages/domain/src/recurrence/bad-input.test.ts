@@ -146,15 +146,6 @@ describe("fields that count as absent or are clamped", () => {
   it.each([
     ["an end date before the start", { ...base, end_type: "by_date", end_by_date: "2026-02-01" }],
     ["a timestamp start date", { ...base, start_date: "2026-03-02T08:00:00.000Z" }],
-    [
-      "an end after 3 with 3 used up",
-      {
-        ...base,
-        end_type: "after_occurrences",
-        end_after_occurrences: 3,
-        occurrences_completed: 3,
-      },
-    ],
   ])("%s: no occurrence in any window", (_name, rule) => {
     expect(occurrencesInWindow(rule, "2020-01-01", "2030-12-31")).toEqual([]);
   });

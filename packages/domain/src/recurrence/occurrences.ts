@@ -50,8 +50,11 @@ export function firstOnOrAfter(rule: NormalRule, from: Day): Day | null {
 }
 
 /**
- * The occurrences in [from, last], at most `limit`, honouring the rule's end by date or by count
- * (the count starts at the occurrences already used up and adds every occurrence before `from`).
+ * The occurrences in [from, last], at most `limit`, honouring the rule's end by date or by count.
+ * The count is that of the rule's own occurrences from its start: every occurrence before `from`
+ * has used one up, whether it was completed, dismissed or missed. The service's tally of completed
+ * occurrences is not added on top, since those occurrences are among the ones counted here (adding
+ * both would end an "after 3 times" rule after two completions).
  */
 export function windowOf(rule: NormalRule, from: Day, last: Day, limit: number): Day[] {
   const start = rule.start;
@@ -59,7 +62,7 @@ export function windowOf(rule: NormalRule, from: Day, last: Day, limit: number):
   const max = Math.max(0, Math.min(Math.floor(limit), DEFAULT_WINDOW_LIMIT * 100));
   if (max === 0) return [];
   const endAfter = rule.endAfter;
-  let count = rule.occurrencesCompleted;
+  let count = 0;
   if (endAfter !== null) {
     // Bounded by the count itself: it reaches the limit (at most 999) or the walk reaches `from`.
     let c: Day | null = firstOnOrAfter(rule, start);

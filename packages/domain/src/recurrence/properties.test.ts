@@ -103,7 +103,7 @@ function matches(rule: Rule, day: Day): boolean {
 /** The window by walking every day from the start, applying the end as its meaning says. */
 function walk(rule: Rule, first: Day, last: Day, limit: number): Day[] {
   const out: Day[] = [];
-  let position = (rule.occurrences_completed as number | undefined) ?? 0;
+  let position = 0;
   for (let day = rule.start_date; day <= last && out.length < limit; day = addDays(day, 1)) {
     if (!matches(rule, day)) continue;
     if (rule.end_type === "by_date" && day > (rule.end_by_date as Day)) break;
