@@ -1,5 +1,6 @@
 // Start-up, in order: the origins and the desktop flag (computed as their modules load), the
-// language facility, the offline rule of the runtime, the query cache, then the mounted tree.
+// language facility, the offline rule of the runtime, the user store, the query cache, then the
+// mounted tree.
 
 import { QueryClientProvider } from "@tanstack/react-query";
 import { StrictMode } from "react";
@@ -10,12 +11,14 @@ import { App } from "./App";
 import { prefetchHome } from "./app/AppRoutes";
 import { warmStart } from "./app/warm-start";
 import { BASE_PATH } from "./lib/build-constants";
+import { registerUserStore } from "./lib/auth/user-store";
 import { initI18n } from "./lib/i18n";
 import "./lib/origins";
 import { createQueryClient } from "./lib/query-client";
 import { IS_DESKTOP_SHELL } from "./lib/runtime";
 import { applyServiceWorkerPolicy } from "./lib/service-worker";
 import { SyncRunner } from "./offline/sync-runner/SyncRunner";
+import { offlineUserStore } from "./offline/user-store";
 import "./styles.css";
 
 void initI18n(BASE_PATH);
@@ -29,6 +32,9 @@ void applyServiceWorkerPolicy(
   { serviceWorker: navigator.serviceWorker, caches: window.caches },
   () => window.location.reload(),
 );
+
+// The kept user and the passphrase live in the offline layer; the foundation only knows the store.
+registerUserStore(offlineUserStore);
 
 const queryClient = createQueryClient();
 prefetchHome();

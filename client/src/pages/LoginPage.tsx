@@ -16,7 +16,7 @@ import {
   selfRegistrationQuery,
 } from "../lib/auth/self-registration";
 import { withBasePath } from "../lib/build-constants";
-import { isOfflineError } from "../offline/sync-runner/network-failure";
+import { isOfflineError } from "../lib/api/network-failure";
 import { AuthCard, errorText, UNREACHABLE_KEY, UNREACHABLE_TEXT } from "./auth/AuthCard";
 import { FormAlert, FormField } from "./auth/FormField";
 import { ResendVerification } from "./auth/ResendVerification";

@@ -25,7 +25,7 @@ import {
   notificationSocketUrl,
   type SocketLike,
 } from "./live-notifications";
-import { deviceReportsNetwork } from "./network-failure";
+import { deviceReportsNetwork } from "../../lib/api/network-failure";
 import { loadOfflineLayer } from "./offline-layer";
 import { SyncBadge } from "./SyncBadge";
 import { SyncController, type SyncDependencies } from "./sync-controller";

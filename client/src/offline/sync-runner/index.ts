@@ -4,7 +4,7 @@
 export { SyncRunner, SYNC_INTERVAL_MS, type SyncRunnerProps } from "./SyncRunner";
 export { useSyncStatus, type SyncStatus } from "./sync-status";
 export type { SyncIssue } from "./sync-issue";
-export { isNetworkLikeFailure, isOfflineError } from "./network-failure";
+export { isNetworkLikeFailure, isOfflineError } from "../../lib/api/network-failure";
 export {
   offlineFirstQuery,
   useOfflineFirstQuery,
@@ -12,7 +12,7 @@ export {
   type SavedCopy,
   type UserKey,
 } from "./offline-first-query";
-export { mergeOnlineAndCached, type MergedQueryState } from "./merge-queries";
+export { mergeOnlineAndCached, type MergedQueryState } from "../../lib/merge-queries";
 export { SyncBadge } from "./SyncBadge";
 export { SyncPanel } from "./SyncPanel";
 export { toOfflineEmailPreferences, toOfflinePrivacyPreferences } from "./field-mappings";

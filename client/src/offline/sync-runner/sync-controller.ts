@@ -4,7 +4,7 @@
 import type { QueryKey } from "@tanstack/react-query";
 import type { OfflineDiagnostics } from "../database";
 import type { JsonObject } from "../types";
-import { httpStatusOf, isNetworkLikeFailure } from "./network-failure";
+import { httpStatusOf, isNetworkLikeFailure } from "../../lib/api/network-failure";
 import { describeSyncIssue, type SyncIssue } from "./sync-issue";
 
 export const PHASE_BOOTSTRAP = "bootstrap offline cache";
