@@ -14,7 +14,7 @@ import {
   type ActivityRegistry,
   type RegisteredActivity,
 } from "./activity-registry";
-import { CelebrationLayer } from "./celebration/CelebrationLayer";
+import { CelebrationLayer } from "../components/celebration/CelebrationLayer";
 import { DefaultActivity } from "./DefaultActivity";
 import { HomeSkeleton } from "./HomeSkeleton";
 import { NavRail } from "./NavRail";
