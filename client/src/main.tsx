@@ -3,12 +3,13 @@
 // mounted tree.
 
 import { QueryClientProvider } from "@tanstack/react-query";
-import { StrictMode } from "react";
+import { StrictMode, Suspense } from "react";
 import { createRoot } from "react-dom/client";
 import { BrowserRouter } from "react-router";
 import { Toaster } from "sonner";
 import { App } from "./App";
 import { prefetchHome } from "./app/AppRoutes";
+import { SyncBadge } from "./components/sync/SyncBadge";
 import { warmStart } from "./app/warm-start";
 import { BASE_PATH } from "./lib/build-constants";
 import { registerUserStore } from "./lib/auth/user-store";
@@ -49,6 +50,9 @@ createRoot(container).render(
       <BrowserRouter basename={BASE_PATH.replace(/\/+$/, "") || "/"}>
         <SyncRunner>
           <App />
+          <Suspense fallback={null}>
+            <SyncBadge />
+          </Suspense>
         </SyncRunner>
       </BrowserRouter>
       <Toaster theme="system" />

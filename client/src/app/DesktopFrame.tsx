@@ -5,7 +5,7 @@
 import { Suspense, useCallback, useEffect, useMemo, useRef, useState, useTransition } from "react";
 import { Outlet, useLocation, useNavigate, useOutletContext } from "react-router";
 import { useCurrentUser } from "../lib/auth/current-user";
-import { SyncPanel } from "../offline/sync-runner/SyncPanel";
+import { SyncPanel } from "../components/sync/SyncPanel";
 import { useSyncStatus } from "../offline/sync-runner/sync-status";
 import {
   ActivityRegistryContext,

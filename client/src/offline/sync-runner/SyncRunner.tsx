@@ -5,7 +5,6 @@
 import { useQueryClient, type QueryKey } from "@tanstack/react-query";
 import i18next from "i18next";
 import {
-  Suspense,
   useCallback,
   useEffect,
   useMemo,
@@ -27,7 +26,6 @@ import {
 } from "./live-notifications";
 import { deviceReportsNetwork } from "../../lib/api/network-failure";
 import { loadOfflineLayer } from "./offline-layer";
-import { SyncBadge } from "./SyncBadge";
 import { SyncController, type SyncDependencies } from "./sync-controller";
 import { SyncStatusContext, type SyncStatus } from "./sync-status";
 
@@ -195,12 +193,5 @@ export function SyncRunner({
     [controller, state, userId],
   );
 
-  return (
-    <SyncStatusContext.Provider value={status}>
-      {children}
-      <Suspense fallback={null}>
-        <SyncBadge />
-      </Suspense>
-    </SyncStatusContext.Provider>
-  );
+  return <SyncStatusContext.Provider value={status}>{children}</SyncStatusContext.Provider>;
 }

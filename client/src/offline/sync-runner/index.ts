@@ -1,5 +1,5 @@
-// The sync runner, the sync status and its display, offline-first reads and the offline field
-// mappings of settings forms.
+// The sync runner and the sync status, offline-first reads and the offline field mappings of
+// settings forms. The status's display (badge, panel) is in components/sync/.
 
 export { SyncRunner, SYNC_INTERVAL_MS, type SyncRunnerProps } from "./SyncRunner";
 export { useSyncStatus, type SyncStatus } from "./sync-status";
@@ -13,7 +13,5 @@ export {
   type UserKey,
 } from "./offline-first-query";
 export { mergeOnlineAndCached, type MergedQueryState } from "../../lib/merge-queries";
-export { SyncBadge } from "./SyncBadge";
-export { SyncPanel } from "./SyncPanel";
 export { toOfflineEmailPreferences, toOfflinePrivacyPreferences } from "./field-mappings";
 export { useHashtagSuggestions, useShareableFriends } from "./suggestion-queries";

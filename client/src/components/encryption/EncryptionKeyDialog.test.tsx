@@ -12,12 +12,12 @@ import { ApiError } from "../../lib/api/api-error";
 import type { ApiRequest } from "../../lib/api/api-request";
 import { createQueryClient } from "../../lib/query-client";
 import { EncryptionKeyDialog, type EncryptionDialogMode } from "./EncryptionKeyDialog";
-import { EncryptionProvider } from "./EncryptionProvider";
-import { useEncryption } from "./encryption-context";
-import { encryptField } from "./fernet";
-import { KEY_CHECK_TEXT } from "./key-check";
+import { EncryptionProvider } from "../../offline/encryption/EncryptionProvider";
+import { useEncryption } from "../../offline/encryption/encryption-context";
+import { encryptField } from "../../offline/encryption/fernet";
+import { KEY_CHECK_TEXT } from "../../offline/encryption/key-check";
 import { PrivacyToggle } from "./PrivacyToggle";
-import type { Privacy } from "./privacy-choice";
+import type { Privacy } from "../../offline/encryption/privacy-choice";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
