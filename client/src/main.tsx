@@ -1,6 +1,6 @@
 // Start-up, in order: the origins and the desktop flag (computed as their modules load), the
-// language facility, the offline rule of the runtime, the user store, the query cache, then the
-// mounted tree.
+// language facility, the offline rule of the runtime, the user store and what a sync refreshes,
+// the query cache, then the mounted tree.
 
 import { QueryClientProvider } from "@tanstack/react-query";
 import { StrictMode, Suspense } from "react";
@@ -9,6 +9,7 @@ import { BrowserRouter } from "react-router";
 import { Toaster } from "sonner";
 import { App } from "./App";
 import { prefetchHome } from "./app/AppRoutes";
+import { registerAppSyncRefreshes } from "./app/sync-refreshes";
 import { SyncBadge } from "./components/sync/SyncBadge";
 import { warmStart } from "./app/warm-start";
 import { BASE_PATH } from "./lib/build-constants";
@@ -36,6 +37,8 @@ void applyServiceWorkerPolicy(
 
 // The kept user and the passphrase live in the offline layer; the foundation only knows the store.
 registerUserStore(offlineUserStore);
+// What a sync refreshes: each feature's lists.
+registerAppSyncRefreshes();
 
 const queryClient = createQueryClient();
 prefetchHome();

@@ -54,7 +54,7 @@ describe("the badge and the panel", () => {
     expect(document.querySelector('[role="dialog"]')).toBeNull();
   });
 
-  it("shows a refused push in the error style with its rows, and Sync now page.runs again", async () => {
+  it("shows a refused push in the error style with its rows, and Sync now runs again", async () => {
     page.env.push = () =>
       Promise.reject(
         new OfflineRepositoryError(
@@ -95,7 +95,7 @@ describe("the badge and the panel", () => {
 });
 
 describe("the conflicts in the panel", () => {
-  it("lists each conflict and settles it in the local store, then page.runs", async () => {
+  it("lists each conflict and settles it in the local store, then runs", async () => {
     const factory = new IDBFactory();
     selectOfflineDatabase(new OfflineDatabase({ indexedDB: factory, IDBKeyRange }), factory);
     const conflict = {

@@ -48,5 +48,5 @@ export {
   type EncryptionKeyStatus,
 } from "./key-status";
 export { useEncryption, type EncryptionState } from "./encryption-context";
-export { DECRYPTED_QUERY_KEYS, EncryptionProvider } from "./EncryptionProvider";
+export { EncryptionProvider } from "./EncryptionProvider";
 export { PRIVACY_VALUES, type Privacy } from "./privacy-choice";

@@ -5,11 +5,12 @@ import { act } from "react";
 import { toast } from "sonner";
 import { describe, expect, it, vi } from "vitest";
 import { raise, settle, syncRunnerPage, USER } from "../../../test/sync-runner-page";
+import { registerSyncRefreshes } from "../sync-refreshes";
 
 const page = syncRunnerPage();
 
-describe("when page.runs start", () => {
-  it("page.runs at once for a signed-in user and then every minute", async () => {
+describe("when runs start", () => {
+  it("runs at once for a signed-in user and then every minute", async () => {
     await page.render();
     expect(page.runs).toBe(1);
     expect(page.seen).toMatchObject({ userId: 5, online: true, syncing: false });
@@ -25,7 +26,7 @@ describe("when page.runs start", () => {
     expect(page.runs).toBe(1);
   });
 
-  it("page.runs again at once for a changed user record and restarts the minute", async () => {
+  it("runs again at once for a changed user record and restarts the minute", async () => {
     await page.render();
     await act(async () => void vi.advanceTimersByTime(40_000));
     act(() => page.queryClient.setQueryData(["me"], { ...USER, display_name: "Ann B." }));
@@ -45,7 +46,7 @@ describe("when page.runs start", () => {
     expect(page.sockets).toHaveLength(0);
   });
 
-  it("follows the outbox of this user only, and page.runs only with a network", async () => {
+  it("follows the outbox of this user only, and runs only with a network", async () => {
     await page.render();
     page.env.pending = 4;
     raise("quorvel:offline-outbox-changed", { userId: 6 });
@@ -85,7 +86,11 @@ describe("when page.runs start", () => {
 });
 
 describe("the notification socket", () => {
-  it("refreshes the screens a message names, and stops after a refusal", async () => {
+  it("refreshes the screens registered for a message, and stops after a refusal", async () => {
+    registerSyncRefreshes({ onNotification: { todo_updated: [["todos"], ["shared-todos"]] } });
+    registerSyncRefreshes({
+      onNotification: { todo_updated: [["timeline"]], log_item_updated: [["log-items"]] },
+    });
     await page.render();
     const invalidate = vi.spyOn(page.queryClient, "invalidateQueries");
     expect(page.sockets).toHaveLength(1);
@@ -94,12 +99,12 @@ describe("the notification socket", () => {
     act(() =>
       page.sockets[0]?.onmessage?.({ data: '{"type":"log_item_updated"}' } as MessageEvent),
     );
+    act(() => page.sockets[0]?.onmessage?.({ data: '{"type":"other"}' } as MessageEvent));
     expect(invalidate.mock.calls.map(([filters]) => filters?.queryKey)).toEqual([
       ["todos"],
       ["shared-todos"],
-      ["friend-timeline-activity"],
+      ["timeline"],
       ["log-items"],
-      ["reports"],
     ]);
     invalidate.mockClear();
     act(() => page.sockets[0]?.onclose?.({ code: 1008 } as CloseEvent));
