@@ -1,21 +1,26 @@
 // Start-up, in order: the origins and the desktop flag (computed as their modules load), the
-// language facility, the offline rule of the runtime, the query cache, then the mounted tree.
+// language facility, the offline rule of the runtime, the user store and what a sync refreshes,
+// the query cache, then the mounted tree.
 
 import { QueryClientProvider } from "@tanstack/react-query";
-import { StrictMode } from "react";
+import { StrictMode, Suspense } from "react";
 import { createRoot } from "react-dom/client";
 import { BrowserRouter } from "react-router";
 import { Toaster } from "sonner";
 import { App } from "./App";
 import { prefetchHome } from "./app/AppRoutes";
+import { registerAppSyncRefreshes } from "./app/sync-refreshes";
+import { SyncBadge } from "./components/sync/SyncBadge";
 import { warmStart } from "./app/warm-start";
 import { BASE_PATH } from "./lib/build-constants";
+import { registerUserStore } from "./lib/auth/user-store";
 import { initI18n } from "./lib/i18n";
 import "./lib/origins";
 import { createQueryClient } from "./lib/query-client";
 import { IS_DESKTOP_SHELL } from "./lib/runtime";
 import { applyServiceWorkerPolicy } from "./lib/service-worker";
 import { SyncRunner } from "./offline/sync-runner/SyncRunner";
+import { offlineUserStore } from "./offline/user-store";
 import "./styles.css";
 
 void initI18n(BASE_PATH);
@@ -30,6 +35,11 @@ void applyServiceWorkerPolicy(
   () => window.location.reload(),
 );
 
+// The kept user and the passphrase live in the offline layer; the foundation only knows the store.
+registerUserStore(offlineUserStore);
+// What a sync refreshes: each feature's lists.
+registerAppSyncRefreshes();
+
 const queryClient = createQueryClient();
 prefetchHome();
 void warmStart(queryClient);
@@ -43,6 +53,9 @@ createRoot(container).render(
       <BrowserRouter basename={BASE_PATH.replace(/\/+$/, "") || "/"}>
         <SyncRunner>
           <App />
+          <Suspense fallback={null}>
+            <SyncBadge />
+          </Suspense>
         </SyncRunner>
       </BrowserRouter>
       <Toaster theme="system" />

@@ -5,7 +5,7 @@
 import { Suspense, useCallback, useEffect, useMemo, useRef, useState, useTransition } from "react";
 import { Outlet, useLocation, useNavigate, useOutletContext } from "react-router";
 import { useCurrentUser } from "../lib/auth/current-user";
-import { SyncPanel } from "../offline/sync-runner/SyncPanel";
+import { SyncPanel } from "../components/sync/SyncPanel";
 import { useSyncStatus } from "../offline/sync-runner/sync-status";
 import {
   ActivityRegistryContext,
@@ -14,7 +14,7 @@ import {
   type ActivityRegistry,
   type RegisteredActivity,
 } from "./activity-registry";
-import { CelebrationLayer } from "./celebration/CelebrationLayer";
+import { CelebrationLayer } from "../components/celebration/CelebrationLayer";
 import { DefaultActivity } from "./DefaultActivity";
 import { HomeSkeleton } from "./HomeSkeleton";
 import { NavRail } from "./NavRail";

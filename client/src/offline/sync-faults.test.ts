@@ -23,7 +23,7 @@ import { pushOutbox, readQueuedOperations, type PushResponse } from "./push";
 import { readOfflineTodoLists } from "./reads";
 import { createOfflineTodo, deleteOfflineTodo, updateOfflineTodo } from "./repository";
 import { updateOfflineProfile } from "./profile-repository";
-import { isNetworkLikeFailure } from "./sync-runner/network-failure";
+import { isNetworkLikeFailure } from "../lib/api/network-failure";
 import type { JsonObject } from "./types";
 
 const ORIGIN = inject("serviceOrigin");

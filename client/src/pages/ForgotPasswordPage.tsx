@@ -4,9 +4,10 @@ import { useMutation } from "@tanstack/react-query";
 import { useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { Link } from "react-router";
-import { apiRequest } from "../lib/api";
+import { ProofOfWork } from "../components/auth/ProofOfWork";
+import { requestPasswordReset } from "../lib/auth/account-api";
 import { isProofOfWorkError } from "../lib/auth/proof-of-work";
-import { ProofOfWork } from "../lib/auth/ProofOfWork";
+import { useProofToken } from "../lib/auth/use-proof-token";
 import { useRegistrationOffered } from "../lib/auth/self-registration";
 import { AuthCard, errorText } from "./auth/AuthCard";
 import { FormAlert, FormField } from "./auth/FormField";
@@ -15,26 +16,21 @@ export default function ForgotPasswordPage() {
   const { t } = useTranslation("auth");
   const registrationOffered = useRegistrationOffered();
   const [email, setEmail] = useState("");
-  const [powToken, setPowToken] = useState<string | null>(null);
-  const [powReset, setPowReset] = useState(0);
+  const proof = useProofToken();
   const [sentTo, setSentTo] = useState<string | null>(null);
 
   const request = useMutation({
-    mutationFn: (body: { email: string; pow_token: string }) =>
-      apiRequest("/auth/forgot-password", { method: "POST", body: JSON.stringify(body) }),
+    mutationFn: (body: { email: string; pow_token: string }) => requestPasswordReset(body),
     onSuccess: (_answer, body) => setSentTo(body.email),
     onError: (error) => {
-      if (isProofOfWorkError(error)) {
-        setPowToken(null);
-        setPowReset((n) => n + 1);
-      }
+      if (isProofOfWorkError(error)) proof.restart();
     },
   });
 
   const submit = (event: FormEvent<HTMLFormElement>) => {
     event.preventDefault();
-    if (!powToken || email.trim() === "") return;
-    request.mutate({ email: email.trim(), pow_token: powToken });
+    if (!proof.token || email.trim() === "") return;
+    request.mutate({ email: email.trim(), pow_token: proof.token });
   };
 
   return (
@@ -75,7 +71,7 @@ export default function ForgotPasswordPage() {
             value={email}
             onChange={setEmail}
           />
-          <ProofOfWork context="password_reset" resetKey={powReset} onToken={setPowToken} />
+          <ProofOfWork context="password_reset" resetKey={proof.resetKey} onToken={proof.onToken} />
           <FormAlert>
             {request.isError &&
               errorText(request.error, t("forgotPassword.error", "Unable to send the reset link"))}
@@ -83,7 +79,7 @@ export default function ForgotPasswordPage() {
           <button
             type="submit"
             className="form-button"
-            disabled={request.isPending || !powToken || email.trim() === ""}
+            disabled={request.isPending || !proof.token || email.trim() === ""}
           >
             {request.isPending
               ? t("forgotPassword.submitting", "Sending…")

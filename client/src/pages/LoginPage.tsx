@@ -5,18 +5,20 @@ import { useMutation, useQuery } from "@tanstack/react-query";
 import { useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { Link, Navigate, useLocation } from "react-router";
-import { ApiError, apiRequest, storeDesktopToken } from "../lib/api";
+import { ApiError, storeDesktopToken } from "../lib/api";
 import { forgetKeptUser, useCurrentUser } from "../lib/auth/current-user";
 import { markJustSignedIn } from "../lib/auth/just-signed-in";
+import { signIn as signInRequest, type SignInBody } from "../lib/auth/account-api";
 import { isProofOfWorkError } from "../lib/auth/proof-of-work";
-import { ProofOfWork } from "../lib/auth/ProofOfWork";
+import { useProofToken } from "../lib/auth/use-proof-token";
+import { ProofOfWork } from "../components/auth/ProofOfWork";
 import { fromOfState, returnPath } from "../lib/auth/return-path";
 import {
   registrationOffered as registrationOfferedBy,
   selfRegistrationQuery,
 } from "../lib/auth/self-registration";
 import { withBasePath } from "../lib/build-constants";
-import { isOfflineError } from "../offline/sync-runner/network-failure";
+import { isOfflineError } from "../lib/api/network-failure";
 import { AuthCard, errorText, UNREACHABLE_KEY, UNREACHABLE_TEXT } from "./auth/AuthCard";
 import { FormAlert, FormField } from "./auth/FormField";
 import { ResendVerification } from "./auth/ResendVerification";
@@ -33,15 +35,10 @@ export default function LoginPage() {
   const [email, setEmail] = useState("");
   const [password, setPassword] = useState("");
   const [powDemanded, setPowDemanded] = useState(false);
-  const [powToken, setPowToken] = useState<string | null>(null);
-  const [powReset, setPowReset] = useState(0);
+  const proof = useProofToken();
 
   const signIn = useMutation({
-    mutationFn: (body: { email: string; password: string; pow_token?: string }) =>
-      apiRequest<{ desktop_session_id?: string | null } | null>("/auth/login", {
-        method: "POST",
-        body: JSON.stringify(body),
-      }),
+    mutationFn: (body: SignInBody) => signInRequest(body),
     onSuccess: async (answer) => {
       storeDesktopToken(answer?.desktop_session_id ?? null);
       markJustSignedIn();
@@ -53,10 +50,7 @@ export default function LoginPage() {
       const demanded = error instanceof ApiError && error.status === 428;
       if (demanded) setPowDemanded(true);
       // A token is spent by the request that carried it: every retry needs a new one.
-      if (demanded || powDemanded || isProofOfWorkError(error)) {
-        setPowToken(null);
-        setPowReset((n) => n + 1);
-      }
+      if (demanded || powDemanded || isProofOfWorkError(error)) proof.restart();
     },
   });
 
@@ -64,11 +58,11 @@ export default function LoginPage() {
 
   const submit = (event: FormEvent<HTMLFormElement>) => {
     event.preventDefault();
-    if (powDemanded && !powToken) return;
+    if (powDemanded && !proof.token) return;
     signIn.mutate({
       email: email.trim(),
       password,
-      ...(powDemanded && powToken ? { pow_token: powToken } : {}),
+      ...(powDemanded && proof.token ? { pow_token: proof.token } : {}),
     });
   };
 
@@ -124,7 +118,7 @@ export default function LoginPage() {
             <p className="form-note">
               {t("pow.required", "Please complete the proof-of-work puzzle to continue.")}
             </p>
-            <ProofOfWork context="login" resetKey={powReset} onToken={setPowToken} />
+            <ProofOfWork context="login" resetKey={proof.resetKey} onToken={proof.onToken} />
           </>
         )}
         <FormAlert>
@@ -136,7 +130,7 @@ export default function LoginPage() {
         <button
           type="submit"
           className="form-button"
-          disabled={signIn.isPending || signIn.isSuccess || (powDemanded && !powToken)}
+          disabled={signIn.isPending || signIn.isSuccess || (powDemanded && !proof.token)}
         >
           {signIn.isPending ? t("login.submitting", "Signing in…") : t("login.submit", "Sign in")}
         </button>

@@ -5,22 +5,18 @@ import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { Link, Navigate, useNavigate } from "react-router";
-import { apiRequest, clearDesktopToken, storeDesktopToken } from "../lib/api";
+import { clearDesktopToken, storeDesktopToken } from "../lib/api";
 import { CURRENT_USER_KEY, forgetKeptUser, useCurrentUser } from "../lib/auth/current-user";
 import { clearJustSignedIn, markJustSignedIn } from "../lib/auth/just-signed-in";
+import { register as registerRequest, type RegisterBody } from "../lib/auth/account-api";
 import { isProofOfWorkError } from "../lib/auth/proof-of-work";
-import { ProofOfWork } from "../lib/auth/ProofOfWork";
+import { useProofToken } from "../lib/auth/use-proof-token";
+import { ProofOfWork } from "../components/auth/ProofOfWork";
 import { registrationOffered, selfRegistrationQuery } from "../lib/auth/self-registration";
 import { AuthCard, errorText } from "./auth/AuthCard";
 import { FormAlert, FormField } from "./auth/FormField";
 import { newPasswordProblem } from "./auth/new-password";
 import { ResendVerification } from "./auth/ResendVerification";
-
-interface RegisterAnswer {
-  verification_required?: boolean;
-  user?: { verification_email_sent?: boolean } | null;
-  desktop_session_id?: string | null;
-}
 
 export default function RegisterPage() {
   const { t } = useTranslation(["auth", "common"]);
@@ -33,20 +29,11 @@ export default function RegisterPage() {
   const [password, setPassword] = useState("");
   const [confirmation, setConfirmation] = useState("");
   const [alert, setAlert] = useState<string | null>(null);
-  const [powToken, setPowToken] = useState<string | null>(null);
-  const [powReset, setPowReset] = useState(0);
+  const proof = useProofToken();
   const [prompt, setPrompt] = useState<string | null>(null);
-  const restartProof = () => {
-    setPowToken(null);
-    setPowReset((n) => n + 1);
-  };
 
   const register = useMutation({
-    mutationFn: (body: object) =>
-      apiRequest<RegisterAnswer | null>("/auth/register", {
-        method: "POST",
-        body: JSON.stringify(body),
-      }),
+    mutationFn: (body: RegisterBody) => registerRequest(body),
     onSuccess: async (answer) => {
       if (answer?.verification_required) {
         clearDesktopToken();
@@ -61,7 +48,7 @@ export default function RegisterPage() {
                 "Check your email to verify your account. You can sign in after approval.",
               ),
         );
-        restartProof();
+        proof.restart();
         clearJustSignedIn();
         queryClient.removeQueries({ queryKey: CURRENT_USER_KEY, exact: true });
         queryClient.setQueryData(CURRENT_USER_KEY, null);
@@ -71,11 +58,11 @@ export default function RegisterPage() {
       markJustSignedIn();
       await forgetKeptUser();
       await queryClient.invalidateQueries({ queryKey: CURRENT_USER_KEY });
-      restartProof();
+      proof.restart();
       await navigate("/", { replace: true });
     },
     onError: (error) => {
-      if (isProofOfWorkError(error)) restartProof();
+      if (isProofOfWorkError(error)) proof.restart();
     },
   });
 
@@ -88,7 +75,7 @@ export default function RegisterPage() {
       setAlert(t("register.passwordTooShort", "The password must have at least 8 characters."));
     } else if (problem === "mismatch") {
       setAlert(t("register.passwordsDontMatch", "The passwords do not match."));
-    } else if (!powToken) {
+    } else if (!proof.token) {
       setAlert(t("pow.required", "Please complete the proof-of-work puzzle to continue."));
     } else {
       setAlert(null);
@@ -96,7 +83,7 @@ export default function RegisterPage() {
         email: email.trim(),
         password,
         display_name: displayName.trim() || null,
-        pow_token: powToken,
+        pow_token: proof.token,
       });
     }
   };
@@ -169,13 +156,13 @@ export default function RegisterPage() {
           value={confirmation}
           onChange={setConfirmation}
         />
-        <ProofOfWork context="register" resetKey={powReset} onToken={setPowToken} />
+        <ProofOfWork context="register" resetKey={proof.resetKey} onToken={proof.onToken} />
         <FormAlert>
           {alert ??
             (register.isError &&
               errorText(register.error, t("register.error", "Unable to register")))}
         </FormAlert>
-        <button type="submit" className="form-button" disabled={register.isPending || !powToken}>
+        <button type="submit" className="form-button" disabled={register.isPending || !proof.token}>
           {register.isPending
             ? t("register.submitting", "Creating account…")
             : t("register.submit", "Create account")}

@@ -4,7 +4,7 @@ import { useMutation } from "@tanstack/react-query";
 import { useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { Link, useSearchParams } from "react-router";
-import { apiRequest } from "../lib/api";
+import { resetPassword } from "../lib/auth/account-api";
 import { AuthCard, errorText } from "./auth/AuthCard";
 import { FormAlert, FormField } from "./auth/FormField";
 import { newPasswordProblem } from "./auth/new-password";
@@ -17,8 +17,7 @@ export default function ResetPasswordPage() {
   const [alert, setAlert] = useState<string | null>(null);
 
   const reset = useMutation({
-    mutationFn: (body: { token: string; new_password: string }) =>
-      apiRequest("/auth/reset-password", { method: "POST", body: JSON.stringify(body) }),
+    mutationFn: (body: { token: string; new_password: string }) => resetPassword(body),
   });
 
   const submit = (event: FormEvent<HTMLFormElement>) => {

@@ -3,15 +3,14 @@
 import { useQuery } from "@tanstack/react-query";
 import { useTranslation } from "react-i18next";
 import { Link, useSearchParams } from "react-router";
-import { apiRequest } from "../lib/api";
+import { verifyEmail } from "../lib/auth/account-api";
 import { AuthCard, errorText } from "./auth/AuthCard";
 
 function Verification({ token }: { token: string }) {
   const { t } = useTranslation("auth");
   const verification = useQuery({
     queryKey: ["verify-email", token],
-    queryFn: () =>
-      apiRequest("/auth/verify-email", { method: "POST", body: JSON.stringify({ token }) }),
+    queryFn: () => verifyEmail(token),
     staleTime: Infinity,
     refetchOnMount: false,
     retry: false,

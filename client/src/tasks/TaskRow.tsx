@@ -3,7 +3,7 @@
 
 import type { MouseEvent } from "react";
 import { useTranslation } from "react-i18next";
-import { celebrate } from "../app/celebration/CelebrationLayer";
+import { celebrate } from "../components/celebration/CelebrationLayer";
 import { isLockedItem, lockedTitle } from "../offline/encryption";
 import { TodoTitle } from "./TodoTitle";
 import type { TodoRecord } from "./todo-record";

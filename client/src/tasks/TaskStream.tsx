@@ -3,7 +3,8 @@
 
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
-import { EncryptionKeyDialog, isLockedItem, useEncryption } from "../offline/encryption";
+import { EncryptionKeyDialog } from "../components/encryption/EncryptionKeyDialog";
+import { isLockedItem, useEncryption } from "../offline/encryption";
 import { TaskRow } from "./TaskRow";
 import { isOpen, type TodoLists, type TodoRecord } from "./todo-record";
 import { useProgressiveCount } from "./use-progressive-count";

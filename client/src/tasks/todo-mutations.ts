@@ -11,9 +11,10 @@ import {
   type SessionKey,
 } from "./create-input";
 import { withCompletion, withCreated, withStored } from "./list-updates";
+import { TODOS_KEY } from "./query-keys";
 import { EMPTY_TODO_LISTS, type Privacy, type TodoLists, type TodoRecord } from "./todo-record";
 
-export const TODOS_KEY = ["todos"] as const;
+export { TODOS_KEY } from "./query-keys";
 export const USER_REQUIRED = "User is required";
 export const CREATE_FAILED = "Failed to create todo";
 export const UPDATE_FAILED = "Failed to update todo";

@@ -9,7 +9,7 @@ import { listConflicts, resolveConflict } from "../../src/offline/conflicts";
 import { countPendingOperations } from "../../src/offline/conflicts";
 import { offlineDb } from "../../src/offline/database";
 import { bootstrapOfflineCache, pushAndPull } from "../../src/offline/pull";
-import { isNetworkLikeFailure } from "../../src/offline/sync-runner/network-failure";
+import { isNetworkLikeFailure } from "../../src/lib/api/network-failure";
 import type { ApiRequest } from "../../src/lib/api/api-request";
 import type { JsonObject, LocalEntityRow } from "../../src/offline/types";
 import {

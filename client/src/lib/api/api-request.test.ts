@@ -2,7 +2,7 @@
 
 import { createServer, type Server, type Socket } from "node:net";
 import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
-import { isNetworkLikeFailure } from "../../offline/sync-runner/network-failure";
+import { isNetworkLikeFailure } from "./network-failure";
 import { ApiError } from "./api-error";
 import { createApiRequest } from "./api-request";
 import { createDesktopFetchTransport } from "./desktop-fetch";

@@ -3,15 +3,14 @@
 // a signed-in user keeps working offline. The twin ["me","cached"] reads that kept user.
 
 import { queryOptions, useQuery } from "@tanstack/react-query";
-import { loadOfflineLayer } from "../../offline/sync-runner/offline-layer";
-import {
-  mergeOnlineAndCached,
-  type MergedQueryState,
-} from "../../offline/sync-runner/merge-queries";
-import { deviceReportsNetwork, isOfflineError } from "../../offline/sync-runner/network-failure";
 import { ApiError, apiRequest, readDesktopToken, type ApiRequest } from "../api";
+import { deviceReportsNetwork, isOfflineError } from "../api/network-failure";
+import { mergeOnlineAndCached, type MergedQueryState } from "../merge-queries";
 import { IS_DESKTOP_SHELL } from "../runtime";
 import type { User } from "./user";
+import { userStore, type CurrentUserStore } from "./user-store";
+
+export type { CurrentUserStore } from "./user-store";
 
 export const CURRENT_USER_KEY = ["me"] as const;
 export const CACHED_CURRENT_USER_KEY = ["me", "cached"] as const;
@@ -20,20 +19,6 @@ const FIVE_MINUTES = 5 * 60 * 1000;
 export const CURRENT_USER_TIMEOUT_MS = 8_000;
 /** A local database that neither opens nor fails (blocked, broken) must not hold the start. */
 const KEPT_USER_READ_LIMIT_MS = 3_000;
-
-/** Where the current user is kept between visits; the offline layer by default. */
-export interface CurrentUserStore {
-  save(user: User): Promise<unknown>;
-  read(): Promise<User | null>;
-  /** Forgets the kept user (sign-out, a rejected session, another user signing in). */
-  forget(): Promise<unknown>;
-}
-
-const localStore: CurrentUserStore = {
-  save: async (user) => (await loadOfflineLayer()).cacheCurrentUser(user),
-  read: async () => asUser(await (await loadOfflineLayer()).readCachedCurrentUser()),
-  forget: async () => (await loadOfflineLayer()).forgetCachedCurrentUser(),
-};
 
 /** A kept record counts only when it looks like a user: a corrupt or foreign record is none. */
 function asUser(value: unknown): User | null {
@@ -64,20 +49,20 @@ async function within<T>(work: Promise<T>, limitMs: number, fallback: T): Promis
 /** The kept user, or null when there is none, it is unreadable or the store does not answer in
  * time. */
 export function readCachedUser(
-  store: CurrentUserStore = localStore,
+  store: CurrentUserStore = userStore(),
   limitMs = KEPT_USER_READ_LIMIT_MS,
 ): Promise<User | null> {
   return within(store.read().then(asUser), limitMs, null);
 }
 
 /** Forgets the kept user; a failure only means it stays until the next answer replaces it. */
-export async function forgetKeptUser(store: CurrentUserStore = localStore): Promise<void> {
+export async function forgetKeptUser(store: CurrentUserStore = userStore()): Promise<void> {
   await within(store.forget(), KEPT_USER_READ_LIMIT_MS, undefined);
 }
 
 export async function fetchCurrentUser(
   request: ApiRequest = apiRequest,
-  store: CurrentUserStore = localStore,
+  store: CurrentUserStore = userStore(),
   online: () => boolean = deviceReportsNetwork,
   hasSession: () => boolean = hasDesktopSession,
 ): Promise<User | null> {

@@ -4,24 +4,10 @@
 import type { QueryClient } from "@tanstack/react-query";
 import { apiRequest, clearDesktopToken, type ApiRequest } from "../api";
 import { withBasePath } from "../build-constants";
-import { forgetDerivedKeys } from "../../offline/encryption/derived-keys";
 import { forgetKeptUser } from "./current-user";
+import { userStore } from "./user-store";
 
 export const SIGN_OUT_TIMEOUT_MS = 5_000;
-
-// The encryption passphrase and its salt live only in session storage and go together.
-const ENCRYPTION_SESSION_KEYS = ["quorvel_encryption_key", "quorvel_encryption_salt"];
-
-export function forgetEncryptionPassphrase(): void {
-  forgetDerivedKeys();
-  for (const key of ENCRYPTION_SESSION_KEYS) {
-    try {
-      window.sessionStorage.removeItem(key);
-    } catch {
-      // Storage may be unavailable; the window's session ends its values anyway.
-    }
-  }
-}
 
 export interface SignOutOptions {
   queryClient: QueryClient;
@@ -39,7 +25,7 @@ export async function signOut({
   queryClient,
   request = apiRequest,
   clearToken = clearDesktopToken,
-  forgetPassphrase = forgetEncryptionPassphrase,
+  forgetPassphrase = () => userStore().forgetPassphrase(),
   forgetUser = forgetKeptUser,
   timeoutMs = SIGN_OUT_TIMEOUT_MS,
   navigate = (url) => window.location.assign(url),

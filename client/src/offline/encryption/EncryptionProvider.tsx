@@ -5,6 +5,7 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { apiRequest } from "../../lib/api";
 import { useCurrentUser } from "../../lib/auth/current-user";
+import { decryptedLists } from "../sync-refreshes";
 import { forgetDerivedKeys } from "./derived-keys";
 import { EncryptionContext, type EncryptionState } from "./encryption-context";
 import {
@@ -24,9 +25,6 @@ import { observeUser } from "./user-change";
 
 // The local database is loaded on first use, as everywhere before sign-in.
 const readCachedUserRecord = async () => (await import("../index")).readCachedCurrentUser();
-
-/** The lists that hold decrypted texts; they are read again when the passphrase comes or goes. */
-export const DECRYPTED_QUERY_KEYS = [["todos"], ["shared-todos"], ["log-items"]] as const;
 
 const NO_SESSION: SessionEncryption = { key: null, salt: null };
 
@@ -57,8 +55,9 @@ export function EncryptionProvider({ children }: { children: ReactNode }) {
       removeSessionEncryption();
       forgetDerivedKeys();
     }
-    for (const queryKey of DECRYPTED_QUERY_KEYS) {
-      void queryClient.invalidateQueries({ queryKey: [...queryKey] });
+    // The lists that hold decrypted texts, as their features registered them.
+    for (const queryKey of decryptedLists()) {
+      void queryClient.invalidateQueries({ queryKey });
     }
   }, [session, queryClient]);
 

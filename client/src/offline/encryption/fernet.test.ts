@@ -4,7 +4,7 @@
 
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { referenceFernet } from "../../../test/fernet-reference";
-import { forgetEncryptionPassphrase } from "../../lib/auth/sign-out";
+import { forgetSessionEncryption } from "./session-storage";
 import { fromBase64Url, toBase64Url } from "./bytes";
 import { deriveItemKey, forgetDerivedKeys } from "./derived-keys";
 import {
@@ -169,7 +169,7 @@ describe("derived keys", () => {
     expect(derive).toHaveBeenCalledTimes(1);
 
     // Signing out forgets them with the passphrase.
-    forgetEncryptionPassphrase();
+    forgetSessionEncryption();
     await decryptField(PASSPHRASE, ours[0] as string, SALT);
     expect(derive).toHaveBeenCalledTimes(2);
   });

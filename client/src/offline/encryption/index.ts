@@ -1,6 +1,6 @@
 // Client-side encryption of private items: Fernet tokens under a key derived from the session's
-// passphrase, the helpers that encrypt and decrypt records, and the state and dialogs around the
-// passphrase.
+// passphrase, the helpers that encrypt and decrypt records, and the state around the passphrase.
+// Its dialog and the privacy choice are in components/encryption/.
 
 export { createSaltHex, bytesToHex, hexToBytes } from "./bytes";
 export { deriveItemKey, forgetDerivedKeys, PBKDF2_ITERATIONS, type ItemKey } from "./derived-keys";
@@ -48,11 +48,5 @@ export {
   type EncryptionKeyStatus,
 } from "./key-status";
 export { useEncryption, type EncryptionState } from "./encryption-context";
-export { DECRYPTED_QUERY_KEYS, EncryptionProvider } from "./EncryptionProvider";
-export {
-  EncryptionKeyDialog,
-  type EncryptionDialogMode,
-  type EncryptionKeyDialogProps,
-} from "./EncryptionKeyDialog";
-export { PrivacyToggle, type PrivacyToggleProps } from "./PrivacyToggle";
+export { EncryptionProvider } from "./EncryptionProvider";
 export { PRIVACY_VALUES, type Privacy } from "./privacy-choice";

@@ -1,6 +1,8 @@
 // The passphrase and its salt, kept in session storage for the window's session only. Both are
 // written and removed together; storage that refuses (private modes, quotas) is ignored.
 
+import { forgetDerivedKeys } from "./derived-keys";
+
 export const PASSPHRASE_KEY = "quorvel_encryption_key";
 export const SALT_KEY = "quorvel_encryption_salt";
 
@@ -49,4 +51,10 @@ export function removeSessionEncryption(): void {
       // Nothing more to do: the session's end removes it.
     }
   }
+}
+
+/** Forgets the passphrase: its session storage and the keys derived from it (sign-out). */
+export function forgetSessionEncryption(): void {
+  forgetDerivedKeys();
+  removeSessionEncryption();
 }

@@ -5,7 +5,6 @@
 import { useQueryClient, type QueryKey } from "@tanstack/react-query";
 import i18next from "i18next";
 import {
-  Suspense,
   useCallback,
   useEffect,
   useMemo,
@@ -15,19 +14,14 @@ import {
 } from "react";
 import { toast } from "sonner";
 import { readDesktopToken } from "../../lib/api";
-import { useCurrentUser } from "../../lib/auth/current-user";
+import { CURRENT_USER_KEY, useCurrentUser } from "../../lib/auth/current-user";
 import { API_BASE_URL } from "../../lib/origins";
 import { FAILED_SHARES_EVENT, OUTBOX_CHANGED_EVENT } from "../events";
 import type { JsonObject } from "../types";
-import {
-  NOTIFICATION_INVALIDATIONS,
-  NotificationSocket,
-  notificationSocketUrl,
-  type SocketLike,
-} from "./live-notifications";
-import { deviceReportsNetwork } from "./network-failure";
+import { NotificationSocket, notificationSocketUrl, type SocketLike } from "./live-notifications";
+import { deviceReportsNetwork } from "../../lib/api/network-failure";
+import { refreshedAfterSync, refreshedOnNotification } from "../sync-refreshes";
 import { loadOfflineLayer } from "./offline-layer";
-import { SyncBadge } from "./SyncBadge";
 import { SyncController, type SyncDependencies } from "./sync-controller";
 import { SyncStatusContext, type SyncStatus } from "./sync-status";
 
@@ -59,6 +53,7 @@ function offlineDependencies(invalidate: (key: QueryKey) => Promise<void>): Sync
     countConflicts: async (userId) => (await loadOfflineLayer()).countConflicts(userId),
     readLastSyncAt: async (userId) => (await loadOfflineLayer()).readLastSyncAt(userId),
     inspectOfflineDatabase: async () => (await loadOfflineLayer()).inspectOfflineDatabase(),
+    refreshedQueries: refreshedAfterSync,
     invalidate,
     deviceOnline: deviceReportsNetwork,
     later: (run) => void setTimeout(run, 0),
@@ -180,11 +175,11 @@ export function SyncRunner({
       createSocket,
       token: readDesktopToken,
       onMessage: (type) => {
-        for (const queryKey of NOTIFICATION_INVALIDATIONS[type] ?? []) {
+        for (const queryKey of refreshedOnNotification(type)) {
           void queryClient.invalidateQueries({ queryKey });
         }
       },
-      onRefused: () => void queryClient.invalidateQueries({ queryKey: ["me"] }),
+      onRefused: () => void queryClient.invalidateQueries({ queryKey: CURRENT_USER_KEY }),
     });
     socket.start();
     return () => socket.stop();
@@ -195,12 +190,5 @@ export function SyncRunner({
     [controller, state, userId],
   );
 
-  return (
-    <SyncStatusContext.Provider value={status}>
-      {children}
-      <Suspense fallback={null}>
-        <SyncBadge />
-      </Suspense>
-    </SyncStatusContext.Provider>
-  );
+  return <SyncStatusContext.Provider value={status}>{children}</SyncStatusContext.Provider>;
 }

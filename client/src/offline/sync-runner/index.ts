@@ -1,10 +1,10 @@
-// The sync runner, the sync status and its display, offline-first reads and the offline field
-// mappings of settings forms.
+// The sync runner and the sync status, offline-first reads and the offline field mappings of
+// settings forms. The status's display (badge, panel) is in components/sync/.
 
 export { SyncRunner, SYNC_INTERVAL_MS, type SyncRunnerProps } from "./SyncRunner";
 export { useSyncStatus, type SyncStatus } from "./sync-status";
 export type { SyncIssue } from "./sync-issue";
-export { isNetworkLikeFailure, isOfflineError } from "./network-failure";
+export { isNetworkLikeFailure, isOfflineError } from "../../lib/api/network-failure";
 export {
   offlineFirstQuery,
   useOfflineFirstQuery,
@@ -12,8 +12,6 @@ export {
   type SavedCopy,
   type UserKey,
 } from "./offline-first-query";
-export { mergeOnlineAndCached, type MergedQueryState } from "./merge-queries";
-export { SyncBadge } from "./SyncBadge";
-export { SyncPanel } from "./SyncPanel";
+export { mergeOnlineAndCached, type MergedQueryState } from "../../lib/merge-queries";
 export { toOfflineEmailPreferences, toOfflinePrivacyPreferences } from "./field-mappings";
 export { useHashtagSuggestions, useShareableFriends } from "./suggestion-queries";

@@ -1,19 +1,9 @@
 // The live-notification socket: the service says that data changed elsewhere, and the screens
 // that show it read again. It reconnects with a growing pause, except after a refusal (1008).
 
-import type { QueryKey } from "@tanstack/react-query";
-
 export const POLICY_VIOLATION = 1008;
 const FIRST_DELAY_MS = 3000;
 const MAX_DELAY_MS = 30000;
-
-/** The queries each message type makes stale. */
-export const NOTIFICATION_INVALIDATIONS: Readonly<Record<string, readonly QueryKey[]>> = {
-  todo_updated: [["todos"], ["shared-todos"], ["friend-timeline-activity"]],
-  log_item_updated: [["log-items"], ["reports"]],
-  activity_log_updated: [["activity-log"]],
-  timeline_updated: [["friend-timeline-activity"]],
-};
 
 export const reconnectDelay = (attempt: number): number =>
   Math.min(FIRST_DELAY_MS * 2 ** attempt, MAX_DELAY_MS);

@@ -4,8 +4,8 @@
 
 import { useQuery, type QueryKey, type UseQueryOptions } from "@tanstack/react-query";
 import { markOffline } from "../snapshot-caches";
-import { mergeOnlineAndCached, type MergedQueryState } from "./merge-queries";
-import { isOfflineError } from "./network-failure";
+import { mergeOnlineAndCached, type MergedQueryState } from "../../lib/merge-queries";
+import { isOfflineError } from "../../lib/api/network-failure";
 
 /** A saved copy and when it was saved. */
 export interface SavedCopy<T> {

@@ -6,8 +6,10 @@ import { QueryClient } from "@tanstack/react-query";
 import { beforeEach, describe, expect, it } from "vitest";
 import { createDevice } from "../../../test/offline-device";
 import type { ApiRequest } from "../../lib/api/api-request";
+import { registerUserStore } from "../../lib/auth/user-store";
 import { DEFAULT_HASHTAG_COLOR } from "../normalize";
 import { cacheCurrentUser, createOfflineTodo } from "../index";
+import { offlineUserStore } from "../user-store";
 import { offlineFirstQuery } from "./offline-first-query";
 import {
   HASHTAGS,
@@ -17,6 +19,9 @@ import {
 } from "./suggestion-queries";
 
 const USER_ID = 41;
+
+// As at start-up: the kept user is the offline layer's.
+registerUserStore(offlineUserStore);
 
 beforeEach(() => {
   const unused: ApiRequest = () => Promise.reject(new Error("no service in this test"));

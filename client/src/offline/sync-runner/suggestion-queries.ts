@@ -4,8 +4,8 @@
 import type { JsonObject } from "../types";
 import { readCachedUser } from "../../lib/auth/current-user";
 import { apiRequest, type ApiRequest } from "../../lib/api";
-import { deviceReportsNetwork } from "./network-failure";
-import type { MergedQueryState } from "./merge-queries";
+import { deviceReportsNetwork } from "../../lib/api/network-failure";
+import type { MergedQueryState } from "../../lib/merge-queries";
 import { useOfflineFirstQuery, type OfflineFirstOptions } from "./offline-first-query";
 import { loadOfflineLayer } from "./offline-layer";
 import { useSyncStatus } from "./sync-status";

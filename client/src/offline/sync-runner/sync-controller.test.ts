@@ -24,6 +24,7 @@ function environment(overrides: Partial<SyncDependencies> = {}) {
     countConflicts: async () => 1,
     readLastSyncAt: async () => "2026-01-02T03:04:05.000Z",
     inspectOfflineDatabase: async () => DIAGNOSTICS,
+    refreshedQueries: () => [["todos"], ["me"], ["goals"], ["todos", "completed"]],
     invalidate: async (key: QueryKey) => void log.push(`invalidate ${key.join(",")}`),
     deviceOnline: () => env.online,
     later: (run) => void later.push(run),
@@ -58,20 +59,16 @@ function gate() {
 }
 
 describe("a sync run", () => {
-  it("bootstraps, pushes and pulls, then refreshes the queries in order and reads the counts", async () => {
+  it("bootstraps, pushes and pulls, then refreshes the registered queries in order and reads the counts", async () => {
     const { controller, log } = environment();
     await controller.run();
     expect(log).toEqual([
       "bootstrap",
       "push 7",
       "invalidate todos",
-      "invalidate log-items",
       "invalidate me",
       "invalidate goals",
-      "invalidate coaches",
-      "invalidate reports",
-      "invalidate hashtags-all",
-      "invalidate shareable-friends-all",
+      "invalidate todos,completed",
     ]);
     expect(controller.state).toEqual({
       online: true,
@@ -93,13 +90,8 @@ describe("a sync run", () => {
       },
     });
     await controller.run();
-    expect(events.slice(0, 4)).toEqual([
-      "start todos",
-      "end todos",
-      "start log-items",
-      "end log-items",
-    ]);
-    expect(events).toHaveLength(16);
+    expect(events.slice(0, 4)).toEqual(["start todos", "end todos", "start me", "end me"]);
+    expect(events).toHaveLength(8);
   });
 
   it("folds ten requests during a run into one follow-up, started on a later turn", async () => {

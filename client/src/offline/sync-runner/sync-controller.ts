@@ -4,25 +4,13 @@
 import type { QueryKey } from "@tanstack/react-query";
 import type { OfflineDiagnostics } from "../database";
 import type { JsonObject } from "../types";
-import { httpStatusOf, isNetworkLikeFailure } from "./network-failure";
+import { httpStatusOf, isNetworkLikeFailure } from "../../lib/api/network-failure";
 import { describeSyncIssue, type SyncIssue } from "./sync-issue";
 
 export const PHASE_BOOTSTRAP = "bootstrap offline cache";
 export const PHASE_PUSH_PULL = "push and pull queued changes";
 export const PHASE_REFRESH = "refresh app queries";
 export const PHASE_COUNTS = "read sync counts";
-
-/** Invalidated after every run that reached the service, one after the other, in this order. */
-export const REFRESHED_QUERIES: readonly QueryKey[] = [
-  ["todos"],
-  ["log-items"],
-  ["me"],
-  ["goals"],
-  ["coaches"],
-  ["reports"],
-  ["hashtags-all"],
-  ["shareable-friends-all"],
-];
 
 export interface SyncState {
   online: boolean;
@@ -41,6 +29,8 @@ export interface SyncDependencies {
   countConflicts(userId: number): Promise<number>;
   readLastSyncAt(userId: number): Promise<string | null>;
   inspectOfflineDatabase(): Promise<OfflineDiagnostics>;
+  /** The queries to read again after every run that reached the service, in order. */
+  refreshedQueries(): readonly QueryKey[];
   invalidate(queryKey: QueryKey): Promise<void>;
   deviceOnline(): boolean;
   /** Runs a function on a later turn of the event loop. */
@@ -170,7 +160,7 @@ export class SyncController {
       await this.deps.pushAndPull(user.id);
       phase = PHASE_REFRESH;
       this.update({ online: true });
-      for (const queryKey of REFRESHED_QUERIES) await this.deps.invalidate(queryKey);
+      for (const queryKey of this.deps.refreshedQueries()) await this.deps.invalidate(queryKey);
     } catch (error) {
       failure = error;
       if (isNetworkLikeFailure(error)) this.update({ online: false });

@@ -45,6 +45,7 @@ function runner() {
   const later: (() => void)[] = [];
   const controller = new SyncController({
     ...offline,
+    refreshedQueries: () => [],
     invalidate: async () => {},
     deviceOnline: () => device.online,
     later: (run) => void later.push(run),

@@ -2,7 +2,7 @@
 // nothing else: no counts, no user, and a refresh that does nothing.
 
 import { createContext, useContext } from "react";
-import { deviceReportsNetwork } from "./network-failure";
+import { deviceReportsNetwork } from "../../lib/api/network-failure";
 import type { SyncState } from "./sync-controller";
 
 export interface SyncStatus extends SyncState {

@@ -5,7 +5,7 @@ import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { BASE_PATH, withBasePath } from "../../lib/build-constants";
 import { currentLanguage, SUPPORTED_LANGUAGES } from "../../lib/i18n";
-import { isOfflineError } from "../../offline/sync-runner/network-failure";
+import { isOfflineError } from "../../lib/api/network-failure";
 import "./auth-card.css";
 import "./auth-pages.css";
 

@@ -2,7 +2,7 @@
 
 import { useMutation } from "@tanstack/react-query";
 import { useTranslation } from "react-i18next";
-import { apiRequest } from "../../lib/api";
+import { resendVerification } from "../../lib/auth/account-api";
 import { errorText } from "./AuthCard";
 
 export function ResendVerification({
@@ -14,11 +14,7 @@ export function ResendVerification({
 }) {
   const { t } = useTranslation("auth");
   const resend = useMutation({
-    mutationFn: () =>
-      apiRequest("/auth/resend-verification", {
-        method: "POST",
-        body: JSON.stringify({ email: email.trim() }),
-      }),
+    mutationFn: () => resendVerification(email.trim()),
   });
   return (
     <>

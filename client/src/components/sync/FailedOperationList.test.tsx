@@ -10,10 +10,10 @@ import { createRoot, type Root } from "react-dom/client";
 import { initReactI18next } from "react-i18next";
 import { afterEach, beforeAll, beforeEach, expect, it, vi } from "vitest";
 import { createQueryClient } from "../../lib/query-client";
-import { OfflineDatabase, offlineDb, selectOfflineDatabase } from "../database";
-import type { LocalEntityRow, OutboxEntry } from "../types";
+import { OfflineDatabase, offlineDb, selectOfflineDatabase } from "../../offline/database";
+import type { LocalEntityRow, OutboxEntry } from "../../offline/types";
 import { FailedOperationList } from "./FailedOperationList";
-import { outsideRunnerStatus, SyncStatusContext } from "./sync-status";
+import { outsideRunnerStatus, SyncStatusContext } from "../../offline/sync-runner/sync-status";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 

@@ -1,10 +1,10 @@
 // The words of the sync badge and panel, chosen from the status alone so that they can be
 // checked without drawing anything.
 
-import type { OfflineDiagnostics } from "../database";
-import type { SyncConflict } from "../types";
-import type { SyncIssue } from "./sync-issue";
-import type { SyncStatus } from "./sync-status";
+import type { OfflineDiagnostics } from "../../offline/database";
+import type { SyncConflict } from "../../offline/types";
+import type { SyncIssue } from "../../offline/sync-runner/sync-issue";
+import type { SyncStatus } from "../../offline/sync-runner/sync-status";
 
 /** A translation lookup: key, English default, values. */
 export type Translate = (key: string, fallback: string, values?: Record<string, unknown>) => string;

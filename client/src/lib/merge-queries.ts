@@ -1,8 +1,8 @@
-// The merge of an online query with the query of its saved copy. Kept apart from the offline
-// layer so that the current-user query can use it without loading the local database.
+// The merge of an online query with the query of its saved copy: the current-user query and the
+// offline-first reads of the offline layer show one state.
 
 import type { UseQueryResult } from "@tanstack/react-query";
-import { isOfflineError } from "./network-failure";
+import { isOfflineError } from "./api/network-failure";
 
 /** The one state a screen reads. */
 export interface MergedQueryState<T> {

@@ -14,9 +14,14 @@ import {
 import { createPortal } from "react-dom";
 import { useTranslation } from "react-i18next";
 import { apiRequest, type ApiRequest } from "../../lib/api";
-import { useEncryption } from "./encryption-context";
-import { KEY_STATUS_KEY } from "./key-status";
-import { checkNewPassphrase, passphraseMatches, resetKey, setUpKey } from "./key-setup";
+import { useEncryption } from "../../offline/encryption/encryption-context";
+import { KEY_STATUS_KEY } from "../../offline/encryption/key-status";
+import {
+  checkNewPassphrase,
+  passphraseMatches,
+  resetKey,
+  setUpKey,
+} from "../../offline/encryption/key-setup";
 import "./encryption.css";
 
 export type EncryptionDialogMode = "setup" | "unlock";

@@ -5,8 +5,12 @@
 import { useRef, useState, type KeyboardEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { EncryptionKeyDialog, type EncryptionDialogMode } from "./EncryptionKeyDialog";
-import { useEncryption } from "./encryption-context";
-import { choosePrivacy, PRIVACY_VALUES, type Privacy } from "./privacy-choice";
+import { useEncryption } from "../../offline/encryption/encryption-context";
+import {
+  choosePrivacy,
+  PRIVACY_VALUES,
+  type Privacy,
+} from "../../offline/encryption/privacy-choice";
 import "./encryption.css";
 
 export interface PrivacyToggleProps {

@@ -1,7 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { ApiError } from "../../lib/api/api-error";
-import { RequestTimeoutError } from "../../lib/api/time-limit";
-import { OfflineRepositoryError } from "../repository-error";
+import { ApiError } from "./api-error";
+import { RequestTimeoutError } from "./time-limit";
 import { isNetworkLikeFailure, isOfflineError } from "./network-failure";
 
 const withCause = (message: string, cause: unknown) => new Error(message, { cause });
@@ -26,14 +25,6 @@ describe("isNetworkLikeFailure", () => {
     ["a failed send", new Error("error sending request for url"), true],
     ["an unreachable network", new Error("Network is unreachable"), true],
     ["a text thrown as such", "network request failed", true],
-    [
-      "a push wrapped with its phase",
-      new OfflineRepositoryError(
-        "push outbox: send queued operations",
-        new TypeError("Failed to fetch"),
-      ),
-      true,
-    ],
     ["a service answer", new ApiError(500, "Internal Server Error"), false],
     [
       "a service answer that reads like a network failure",

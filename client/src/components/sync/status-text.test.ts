@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { OfflineDiagnostics } from "../database";
+import type { OfflineDiagnostics } from "../../offline/database";
 import {
   badgeAlarming,
   badgeLabel,
@@ -10,7 +10,7 @@ import {
   summaryText,
   type Translate,
 } from "./status-text";
-import type { SyncIssue } from "./sync-issue";
+import type { SyncIssue } from "../../offline/sync-runner/sync-issue";
 
 /** The English defaults with their values filled in, as the catalogue would give them. */
 const t: Translate = (_key, fallback, values = {}) =>

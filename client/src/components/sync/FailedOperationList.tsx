@@ -4,10 +4,10 @@
 
 import { useQuery } from "@tanstack/react-query";
 import { toast } from "sonner";
-import type { OutboxEntry } from "../types";
-import { loadOfflineLayer } from "./offline-layer";
+import type { OutboxEntry } from "../../offline/types";
+import { loadOfflineLayer } from "../../offline/sync-runner/offline-layer";
 import { conflictKind } from "./status-text";
-import { useSyncStatus } from "./sync-status";
+import { useSyncStatus } from "../../offline/sync-runner/sync-status";
 import { useTranslate } from "./use-translate";
 
 export function FailedOperationList() {

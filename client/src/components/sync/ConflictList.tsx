@@ -3,10 +3,10 @@
 
 import { useQuery } from "@tanstack/react-query";
 import { toast } from "sonner";
-import type { SyncConflict } from "../types";
-import { loadOfflineLayer } from "./offline-layer";
+import type { SyncConflict } from "../../offline/types";
+import { loadOfflineLayer } from "../../offline/sync-runner/offline-layer";
 import { conflictKind, valueText } from "./status-text";
-import { useSyncStatus } from "./sync-status";
+import { useSyncStatus } from "../../offline/sync-runner/sync-status";
 import { useTranslate } from "./use-translate";
 
 export function ConflictList() {

@@ -3,9 +3,9 @@
 
 import { useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { apiRequest } from "../api";
-import type { PowContext } from "./proof-of-work";
-import { IDLE, startProofOfWork, UNSUPPORTED, type PowState } from "./pow-runner";
+import { apiRequest } from "../../lib/api";
+import type { PowContext } from "../../lib/auth/proof-of-work";
+import { IDLE, startProofOfWork, UNSUPPORTED, type PowState } from "../../lib/auth/pow-runner";
 import "./ProofOfWork.css";
 
 export interface ProofOfWorkProps {

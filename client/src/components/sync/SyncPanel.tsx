@@ -6,7 +6,7 @@ import { ConflictList } from "./ConflictList";
 import { FailedOperationList } from "./FailedOperationList";
 import { relativeTime, summaryText } from "./status-text";
 import { SyncIssueBlock } from "./SyncIssueBlock";
-import { useSyncStatus } from "./sync-status";
+import { useSyncStatus } from "../../offline/sync-runner/sync-status";
 import { useTranslate } from "./use-translate";
 import "./sync-status.css";
 

@@ -4,7 +4,7 @@
 import { useState } from "react";
 import { badgeAlarming, badgeLabel, badgeShown } from "./status-text";
 import { SyncPanel } from "./SyncPanel";
-import { useSyncStatus } from "./sync-status";
+import { useSyncStatus } from "../../offline/sync-runner/sync-status";
 import { useTranslate } from "./use-translate";
 import "./sync-status.css";
 

@@ -2,7 +2,7 @@
 // same as JSON to show or copy for a bug report.
 
 import { debugInfo, issueRows } from "./status-text";
-import type { SyncIssue } from "./sync-issue";
+import type { SyncIssue } from "../../offline/sync-runner/sync-issue";
 import { useTranslate } from "./use-translate";
 
 export function SyncIssueBlock({ issue }: { issue: SyncIssue }) {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { ApiError } from "../../lib/api/api-error";
+import { ApiError } from "./api/api-error";
 import { mergeOnlineAndCached, type OnlineQueryState } from "./merge-queries";
 
 type Online = OnlineQueryState<string[] | null>;

@@ -12,12 +12,13 @@ import { ApiError } from "../../lib/api/api-error";
 import type { ApiRequest } from "../../lib/api/api-request";
 import { createQueryClient } from "../../lib/query-client";
 import { EncryptionKeyDialog, type EncryptionDialogMode } from "./EncryptionKeyDialog";
-import { EncryptionProvider } from "./EncryptionProvider";
-import { useEncryption } from "./encryption-context";
-import { encryptField } from "./fernet";
-import { KEY_CHECK_TEXT } from "./key-check";
+import { EncryptionProvider } from "../../offline/encryption/EncryptionProvider";
+import { useEncryption } from "../../offline/encryption/encryption-context";
+import { encryptField } from "../../offline/encryption/fernet";
+import { KEY_CHECK_TEXT } from "../../offline/encryption/key-check";
 import { PrivacyToggle } from "./PrivacyToggle";
-import type { Privacy } from "./privacy-choice";
+import type { Privacy } from "../../offline/encryption/privacy-choice";
+import { registerSyncRefreshes } from "../../offline/sync-refreshes";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -265,7 +266,8 @@ describe("unlocking", () => {
     expect(onChange).toHaveBeenCalledTimes(1);
 
     const lists = [["todos"], ["shared-todos"], ["log-items"]];
-    for (const key of lists) queryClient.setQueryData(key, []);
+    registerSyncRefreshes({ decrypted: lists });
+    for (const key of [...lists, ["goals"]]) queryClient.setQueryData(key, []);
     const invalidated = () => lists.map((key) => queryClient.getQueryState(key)?.isInvalidated);
     expect(invalidated()).toEqual([false, false, false]);
     click(radio("Private"));
@@ -275,8 +277,9 @@ describe("unlocking", () => {
     expect(onChange).toHaveBeenLastCalledWith("private");
     expect(radio("Private").getAttribute("aria-checked")).toBe("true");
     expect(shownState()).toBe(`${PASSPHRASE}|${SALT}`);
-    // The lists are read again, now decrypted.
+    // The registered lists are read again, now decrypted; the others are not.
     expect(invalidated()).toEqual([true, true, true]);
+    expect(queryClient.getQueryState(["goals"])?.isInvalidated).toBe(false);
 
     act(() => queryClient.setQueryData(["me"], { id: 2, email: "ben@example.test" }));
     await until(() => shownState() === "no key", "the passphrase to be forgotten");
