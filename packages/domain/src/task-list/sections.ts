@@ -44,6 +44,9 @@ export interface SectionResult<T> {
   hasLockedPrivateItems: boolean;
 }
 
+const isRecord = (value: unknown): value is TaskRecord =>
+  typeof value === "object" && value !== null;
+
 const hasMentions = (task: TaskRecord) => Array.isArray(task.mentions) && task.mentions.length > 0;
 
 /** Open subtasks that are pinned or shared with someone, copied out with their parent's title. */
@@ -53,7 +56,7 @@ function surfaced<T extends TaskRecord>(tasks: readonly T[]): T[] {
   for (const parent of tasks) {
     if (!Array.isArray(parent.subtasks)) continue;
     for (const subtask of parent.subtasks as T[]) {
-      if (typeof subtask !== "object" || subtask === null || !isOpen(subtask)) continue;
+      if (!isRecord(subtask) || !isOpen(subtask)) continue;
       if (dayField(subtask.pinned_to_today_date) === null && !hasMentions(subtask)) continue;
       if (present.has(subtask.id)) continue; // already listed on its own: one section only
       present.add(subtask.id);
@@ -83,7 +86,8 @@ export function buildSections<T extends TaskRecord>(
   input: SectionInput<T>,
   rules: RecurrenceRules,
 ): SectionResult<T> {
-  const lifted = surfaced(input.tasks);
+  const tasks = input.tasks.filter(isRecord);
+  const lifted = surfaced(tasks);
   const sections = Object.fromEntries(SECTION_KEYS.map((key) => [key, [] as T[]])) as Sections<T>;
   const keep = taskFilter(input);
   const sectionOf = new Map<number, SectionKey>();
@@ -91,7 +95,6 @@ export function buildSections<T extends TaskRecord>(
   let privateListed = false;
 
   const place = (task: T) => {
-    if (typeof task !== "object" || task === null) return;
     if (keep && !keep(task)) return;
     const key = placeTask(new TaskOnDay(task, input.today, rules));
     sections[key].push(task);
@@ -99,7 +102,7 @@ export function buildSections<T extends TaskRecord>(
     taskById.set(task.id as number, task);
     if (task.privacy === "private") privateListed = true;
   };
-  for (const task of input.tasks) place(task);
+  for (const task of tasks) place(task);
   for (const task of lifted) place(task);
 
   const keyMissing = input.encryptionKeyMissing === true;
