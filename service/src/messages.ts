@@ -91,6 +91,19 @@ const MESSAGES = {
     en: "This link is invalid or has expired.",
     cs: "Tento odkaz je neplatný nebo vypršel.",
   },
+  todoNotFound: { en: "Todo not found", cs: "Úkol nebyl nalezen" },
+  notRecurring: {
+    en: "This todo does not recur",
+    cs: "Tento úkol se neopakuje",
+  },
+  noOccurrenceLeft: {
+    en: "This recurring todo has no occurrence left",
+    cs: "Tomuto opakovanému úkolu už nezbývá žádný výskyt",
+  },
+  notRecurringInstance: {
+    en: "This todo is not a completed occurrence of a recurring todo",
+    cs: "Tento úkol není splněný výskyt opakovaného úkolu",
+  },
 } satisfies Record<string, Record<Locale, string>>;
 
 export type MessageKey = keyof typeof MESSAGES;

@@ -70,6 +70,29 @@ export function findRecordById(
   return row ? fromRow(row) : null;
 }
 
+/** A record by its id whoever owns it: for requests that reach tasks shared with the caller. */
+export function findRecordOfAnyOwner(db: SqliteDatabase, id: number): StoredRecord | null {
+  const row = db.prepare("SELECT * FROM sync_records WHERE id = ?").get(id) as
+    RecordRow | undefined;
+  return row ? fromRow(row) : null;
+}
+
+/** The user's records of a type that are not deleted, oldest first. */
+export function liveRecords(
+  db: SqliteDatabase,
+  userId: number,
+  entityType: RecordType,
+): StoredRecord[] {
+  return (
+    db
+      .prepare(
+        `SELECT * FROM sync_records
+         WHERE user_id = ? AND entity_type = ? AND deleted_at IS NULL ORDER BY id`,
+      )
+      .all(userId, entityType) as RecordRow[]
+  ).map(fromRow);
+}
+
 type ViewColumns = Omit<RecordRow, "field_revisions" | "entity_type">;
 
 const VIEW_COLUMNS = "id, user_id, client_id, revision, data, created_at, deleted_at";
