@@ -3,7 +3,6 @@
 // (America/Santiago, 2022-09-11) and across a leap day.
 
 import { describe, expect, it } from "vitest";
-import { fixtureRules as rules } from "../../test/rule-fixture.js";
 import { day, ids, task } from "../../test/task-fixtures.js";
 import { localDayOf, localMidnight, type Day } from "../days.js";
 import { assembleTodoLists } from "./assemble.js";
@@ -12,7 +11,7 @@ import { buildSections } from "./sections.js";
 import type { TaskRecord } from "./task.js";
 
 const rowsFor = (tasks: TaskRecord[], today: Day) =>
-  buildDayRows(buildSections({ tasks, today }, rules).sections, today);
+  buildDayRows(buildSections({ tasks, today }).sections, today);
 
 const summary = (rows: DayRow<TaskRecord>[]) =>
   rows.map((row) => [
@@ -97,7 +96,7 @@ describe("today and tomorrow from the clock", () => {
   const rowsAt = (now: Date, records: TaskRecord[]) => {
     const today = localDayOf(now);
     const open = assembleTodoLists(records, now).active.filter((t) => !t.is_completed);
-    return summary(buildDayRows(buildSections({ tasks: open, today }, rules).sections, today));
+    return summary(buildDayRows(buildSections({ tasks: open, today }).sections, today));
   };
   const dueOn = (...days: Day[]) => days.map((due_date) => task({ due_date }));
   const justBefore = (day: Day) => new Date(localMidnight(day).getTime() - 1);
@@ -173,7 +172,7 @@ describe("today and tomorrow from the clock", () => {
     const midnight = localMidnight("2022-09-11");
     const created = (ms: number) => task({ created_at: new Date(ms).toISOString() });
     const sectionsAt = (records: TaskRecord[]) =>
-      buildSections({ tasks: records, today: localDayOf(midnight) }, rules).sections;
+      buildSections({ tasks: records, today: localDayOf(midnight) }).sections;
     const before = created(midnight.getTime() - 1);
     const after = created(midnight.getTime());
     const { today, later } = sectionsAt([before, after]);

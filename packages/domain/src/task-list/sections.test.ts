@@ -2,7 +2,6 @@
 // built from local midnights, so the table holds in every time zone the tests run under.
 
 import { describe, expect, it } from "vitest";
-import { fixtureRules as rules } from "../../test/rule-fixture.js";
 import { day, ids, localTime, task } from "../../test/task-fixtures.js";
 import type { Todo } from "../records.js";
 import type { TaskRecord } from "./task.js";
@@ -16,7 +15,7 @@ const mondays = { type: "weekly", interval: 1, start_date: "2026-01-05", weekly_
 
 const sectionOf = (fields: TaskRecord, today = D): SectionKey | undefined => {
   const t = task(fields);
-  return buildSections({ tasks: [t], today }, rules).sectionOf.get(t.id);
+  return buildSections({ tasks: [t], today }).sectionOf.get(t.id);
 };
 
 describe("the section of one task", () => {
@@ -91,6 +90,7 @@ describe("the section of one task", () => {
     ["due date that does not exist", { due_date: "2026-02-30" }, "later"],
     ["due date written as a timestamp", { due_date: `${yesterday}T10:00:00Z` }, "later"],
     ["a pin that does not parse", { pinned_to_today_date: "soon" }, "later"],
+    ["a rule with bad fields", { recurrence: { type: "hourly", interval: 0 } }, "laterRecurring"],
     ["a rule that is not an object", { recurrence: "daily" as never }, "later"],
   ])("%s", (_name, fields, expected) => {
     expect(sectionOf(fields)).toBe(expected);
@@ -107,7 +107,7 @@ describe("the builder", () => {
       task({ someday: true }),
     ];
     const tasks = [dueToday, dueYesterday, pinned, dueLongAgo, someday];
-    const { sections, sectionOf, taskById } = buildSections({ tasks, today: D }, rules);
+    const { sections, sectionOf, taskById } = buildSections({ tasks, today: D });
     expect(ids(sections.today)).toEqual([dueToday.id, pinned.id]);
     expect(ids(sections.quorvel)).toEqual([dueYesterday.id, dueLongAgo.id]);
     expect(SECTION_KEYS.flatMap((key) => sections[key])).toHaveLength(tasks.length);
@@ -129,7 +129,7 @@ describe("the builder", () => {
       title: "Move house",
       subtasks: [pinned, shared, newSubtask, donePinned] as Todo[],
     });
-    const result = buildSections({ tasks: [parent], today: D }, rules);
+    const result = buildSections({ tasks: [parent], today: D });
     expect([...result.surfacedSubtaskIds]).toEqual([pinned.id, shared.id]);
     expect(result.sections.today.map((t) => [t.id, t._surfacedParentTitle])).toEqual([
       [pinned.id, "Move house"],
@@ -140,7 +140,7 @@ describe("the builder", () => {
 
   it("survives entries that are not records, and malformed subtasks", () => {
     const odd = [null, task({ subtasks: [null, 5] as never, due_date: D })] as never[];
-    expect(ids(buildSections({ tasks: odd, today: D }, rules).sections.today)).toHaveLength(1);
+    expect(ids(buildSections({ tasks: odd, today: D }).sections.today)).toHaveLength(1);
   });
 });
 
@@ -155,7 +155,7 @@ describe("filters", () => {
   const broken = task({ hashtags: "work" as never, mentions: [null] as never });
   const tasks = [work, workHome, home, broken];
   const listed = (filters: object) => {
-    const result = buildSections({ tasks, today: D, ...filters }, rules);
+    const result = buildSections({ tasks, today: D, ...filters });
     return [...result.taskById.keys()].sort((a, b) => a - b);
   };
 
@@ -176,7 +176,7 @@ describe("filters", () => {
   });
 
   it("narrow the sections and the maps alike", () => {
-    const { sections, sectionOf } = buildSections({ tasks, today: D, hashtags: ["work"] }, rules);
+    const { sections, sectionOf } = buildSections({ tasks, today: D, hashtags: ["work"] });
     expect(ids(sections.today)).toEqual([work.id]);
     expect(ids(sections.later)).toEqual([workHome.id]);
     expect(sectionOf.has(home.id)).toBe(false);
@@ -200,10 +200,7 @@ describe("locked private items", () => {
       false,
     ],
   ])("%s", (_name, tasks, logItems, encryptionKeyMissing, filters, expected) => {
-    const result = buildSections(
-      { tasks, today: D, logItems, encryptionKeyMissing, ...filters },
-      rules,
-    );
+    const result = buildSections({ tasks, today: D, logItems, encryptionKeyMissing, ...filters });
     expect(result.hasLockedPrivateItems).toBe(expected);
   });
 });

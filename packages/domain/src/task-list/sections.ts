@@ -2,6 +2,7 @@
 // passes (past due, today, the rest), after lifting pinned or shared subtasks out of their parents.
 
 import type { Day } from "../days.js";
+import { isDoneForToday, isRecurringPastDue, occursOn } from "../recurrence/api.js";
 import { taskFilter, type TaskFilters } from "./filters.js";
 import { TaskOnDay, type RecurrenceRules } from "./predicates.js";
 import { dayField, isOpen, type TaskRecord } from "./task.js";
@@ -82,9 +83,14 @@ function placeTask(day: TaskOnDay): SectionKey {
   return restSection(day.task, recurring);
 }
 
+/** The shared recurrence arithmetic. */
+export const recurrenceRules: RecurrenceRules = { occursOn, isRecurringPastDue, isDoneForToday };
+
+/** Sections for day D; `rules` answers the recurrence questions (the shared arithmetic unless a
+ * caller brings its own). */
 export function buildSections<T extends TaskRecord>(
   input: SectionInput<T>,
-  rules: RecurrenceRules,
+  rules: RecurrenceRules = recurrenceRules,
 ): SectionResult<T> {
   const tasks = input.tasks.filter(isRecord);
   const lifted = surfaced(tasks);
