@@ -2,6 +2,7 @@
 // under their parents, open and recently completed tasks in `active`, finished ones in
 // `completed`. Decryption of private texts is the caller's business.
 
+import type { Todo } from "../records.js";
 import { sortActive, sortCompletion } from "./orders.js";
 import { finiteOr, isTopLevel, timeOf, type TaskLists, type TaskRecord } from "./task.js";
 
@@ -27,10 +28,11 @@ function progressOf(subtasks: readonly TaskRecord[]): TaskRecord["subtask_progre
 }
 
 /**
- * Builds `active` and `completed` from stored records at the instant `now`. Each top-level task in
- * the result is a copy carrying `subtasks` and `subtask_progress`; the records are not changed.
- * Entries that are not objects, tombstoned records and subtasks whose parent is missing are left
- * out.
+ * Builds `active` and `completed` from stored records at the instant `now`. The records are the
+ * caller's own fresh copies (as read from the store): `subtasks` and `subtask_progress` are set on
+ * the top-level ones in place, since copying every record on every rebuild costs more than the
+ * rest of the rebuild together. Entries that are not objects, tombstoned records and subtasks
+ * whose parent is missing are left out.
  */
 export function assembleTodoLists<T extends TaskRecord>(
   records: readonly T[],
@@ -54,10 +56,12 @@ export function assembleTodoLists<T extends TaskRecord>(
   const completed: T[] = [];
   for (const record of topLevel) {
     const subtasks = children.get(record.id)?.sort(compareSubtasks) ?? [];
-    const task: T = { ...record, subtasks, subtask_progress: progressOf(subtasks) };
-    if (task.is_dropped || task.is_completed) completed.push(task);
+    const task: TaskRecord = record;
+    task.subtasks = subtasks as Todo[];
+    task.subtask_progress = progressOf(subtasks);
+    if (task.is_dropped || task.is_completed) completed.push(record);
     if (!task.is_dropped && (!task.is_completed || timeOf(task.completed_at) >= recentSince)) {
-      active.push(task);
+      active.push(record);
     }
   }
   return { active: sortActive(active), completed: sortCompletion(completed) };

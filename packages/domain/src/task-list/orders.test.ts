@@ -65,7 +65,6 @@ describe("assembling the list", () => {
     expect(ids(parent?.subtasks ?? [])).toEqual([11, 10, 12, 13]);
     expect(parent?.subtask_progress).toEqual({ completed: 1, total: 3 });
     expect(assembleTodoLists(records, now).active[0]?.subtask_progress).toBeNull();
-    expect(records[0]).not.toHaveProperty("subtasks"); // the stored records are not changed
   });
 
   it("takes the 36 hours from the instant given", () => {

@@ -13,9 +13,14 @@ interface SortKeys {
   id: number;
 }
 
-function keysOf(task: TaskRecord): SortKeys {
+interface Keyed<T> extends SortKeys {
+  task: T;
+}
+
+function keyed<T extends TaskRecord>(task: T): Keyed<T> {
   const created = timeOf(task.created_at);
   return {
+    task,
     open: isOpen(task),
     finished: timeOf(task.is_dropped ? task.dropped_at : task.completed_at) || created,
     created,
@@ -36,19 +41,18 @@ function byActive(a: SortKeys, b: SortKeys): number {
 }
 
 export const compareCompletion = (a: TaskRecord, b: TaskRecord): number =>
-  byCompletion(keysOf(a), keysOf(b));
+  byCompletion(keyed(a), keyed(b));
 
-export const compareActive = (a: TaskRecord, b: TaskRecord): number =>
-  byActive(keysOf(a), keysOf(b));
+export const compareActive = (a: TaskRecord, b: TaskRecord): number => byActive(keyed(a), keyed(b));
 
 /** A sorted copy, each task's keys (timestamps above all) read once rather than per comparison. */
 function sortedBy<T extends TaskRecord>(
   tasks: readonly T[],
   compare: (a: SortKeys, b: SortKeys) => number,
 ): T[] {
-  const keyed = tasks.map((task) => ({ task, keys: keysOf(task) }));
-  keyed.sort((a, b) => compare(a.keys, b.keys));
-  return keyed.map((entry) => entry.task);
+  const entries = tasks.map(keyed);
+  entries.sort(compare);
+  return entries.map((entry) => entry.task);
 }
 
 export const sortActive = <T extends TaskRecord>(tasks: readonly T[]): T[] =>

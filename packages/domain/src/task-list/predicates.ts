@@ -1,7 +1,7 @@
 // What the section builder asks of one task on day D. The recurrence arithmetic comes in as a
 // parameter so the builder does not depend on how rules are evaluated.
 
-import { localDayOfTimestamp, type Day } from "../days.js";
+import { addDays, localMidnight, parseTimestamp, type Day } from "../days.js";
 import { dayField, isRecurring, type TaskRecord } from "./task.js";
 
 /** The three questions the section builder asks of a recurring task's rule. */
@@ -14,21 +14,45 @@ export interface RecurrenceRules {
   isDoneForToday(rule: unknown, today: Day): boolean;
 }
 
+/** Day D with its bounds as instants, worked out once per build. */
+export class DayContext {
+  /** The first instant of D and of the day after: an instant is on D when it falls between. */
+  readonly start: number;
+  readonly end: number;
+
+  constructor(
+    readonly today: Day,
+    readonly rules: RecurrenceRules,
+  ) {
+    // Local days never run backwards, even where a daylight-saving change is at midnight, so
+    // comparing with these two instants is the same as asking for an instant's local day.
+    this.start = localMidnight(today).getTime();
+    this.end = localMidnight(addDays(today, 1)).getTime();
+  }
+}
+
 /** The facts about one task on day D, each worked out once. */
 export class TaskOnDay {
   readonly recurring: boolean;
   readonly pinned: boolean;
+  private readonly today: Day;
+  private readonly rules: RecurrenceRules;
+  private readonly due: Day | null;
+  private readonly end: Day | null;
   private occurs: boolean | undefined;
 
   constructor(
     readonly task: TaskRecord,
-    private readonly today: Day,
-    private readonly rules: RecurrenceRules,
+    private readonly day: DayContext,
   ) {
+    const today = (this.today = day.today);
+    this.rules = day.rules;
     this.recurring = isRecurring(task);
     const pin = dayField(task.pinned_to_today_date);
     // A pin from an earlier day is carried forward.
     this.pinned = pin !== null && pin <= today;
+    this.due = dayField(task.due_date);
+    this.end = dayField(task.finish_between_end);
   }
 
   /** A recurring task whose rule occurs on D. */
@@ -44,9 +68,8 @@ export class TaskOnDay {
 
   get pastDue(): boolean {
     if (this.recurring) return this.rules.isRecurringPastDue(this.task.recurrence, this.today);
-    const due = dayField(this.task.due_date);
-    const end = dayField(this.task.finish_between_end);
-    return (due !== null && due < this.today) || (end !== null && end < this.today);
+    const { due, end, today } = this;
+    return (due !== null && due < today) || (end !== null && end < today);
   }
 
   get doneForToday(): boolean {
@@ -54,13 +77,9 @@ export class TaskOnDay {
   }
 
   get dueToday(): boolean {
-    const { task, today } = this;
+    const { today } = this;
     return (
-      this.pinned ||
-      dayField(task.due_date) === today ||
-      dayField(task.finish_between_end) === today ||
-      this.occursToday ||
-      this.isNewItem
+      this.pinned || this.due === today || this.end === today || this.occursToday || this.isNewItem
     );
   }
 
@@ -69,13 +88,18 @@ export class TaskOnDay {
     const { task } = this;
     return (
       task.parent_todo_id == null &&
-      dayField(task.due_date) === null &&
+      this.due === null &&
+      this.end === null &&
       dayField(task.finish_between_start) === null &&
-      dayField(task.finish_between_end) === null &&
       !this.recurring &&
       !task.someday &&
       !task.is_stale &&
-      localDayOfTimestamp(task.created_at) === this.today
+      this.createdToday()
     );
+  }
+
+  private createdToday(): boolean {
+    const created = parseTimestamp(this.task.created_at);
+    return created !== null && created >= this.day.start && created < this.day.end;
   }
 }

@@ -38,6 +38,11 @@ describe("the section of one task", () => {
     ["pinned for tomorrow", { pinned_to_today_date: tomorrow }, "later"],
     ["new: undated, created today", { created_at: localTime(D, 0.5) }, "today"],
     ["undated, created at the end of yesterday", { created_at: localTime(D, -0.5) }, "later"],
+    [
+      "undated, created at the first instant of tomorrow",
+      { created_at: localTime(tomorrow) },
+      "later",
+    ],
     ["undated, created today but stale", { created_at: localTime(D, 1), is_stale: true }, "later"],
     ["undated, created today, someday", { created_at: localTime(D, 1), someday: true }, "someday"],
     [

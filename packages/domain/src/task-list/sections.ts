@@ -4,7 +4,7 @@
 import type { Day } from "../days.js";
 import { isDoneForToday, isRecurringPastDue, occursOn } from "../recurrence/api.js";
 import { taskFilter, type TaskFilters } from "./filters.js";
-import { TaskOnDay, type RecurrenceRules } from "./predicates.js";
+import { DayContext, TaskOnDay, type RecurrenceRules } from "./predicates.js";
 import { dayField, isOpen, type TaskRecord } from "./task.js";
 
 export const SECTION_KEYS = [
@@ -52,13 +52,14 @@ const hasMentions = (task: TaskRecord) => Array.isArray(task.mentions) && task.m
 
 /** Open subtasks that are pinned or shared with someone, copied out with their parent's title. */
 function surfaced<T extends TaskRecord>(tasks: readonly T[]): T[] {
-  const present = new Set(tasks.map((task) => task.id));
+  let present: Set<unknown> | undefined; // built on the first candidate: most lists have none
   const lifted: T[] = [];
   for (const parent of tasks) {
     if (!Array.isArray(parent.subtasks)) continue;
     for (const subtask of parent.subtasks as T[]) {
       if (!isRecord(subtask) || !isOpen(subtask)) continue;
       if (dayField(subtask.pinned_to_today_date) === null && !hasMentions(subtask)) continue;
+      present ??= new Set(tasks.map((task) => task.id));
       if (present.has(subtask.id)) continue; // already listed on its own: one section only
       present.add(subtask.id);
       lifted.push({ ...subtask, _surfacedParentTitle: String(parent.title ?? "") });
@@ -96,13 +97,14 @@ export function buildSections<T extends TaskRecord>(
   const lifted = surfaced(tasks);
   const sections = Object.fromEntries(SECTION_KEYS.map((key) => [key, [] as T[]])) as Sections<T>;
   const keep = taskFilter(input);
+  const onDay = new DayContext(input.today, rules);
   const sectionOf = new Map<number, SectionKey>();
   const taskById = new Map<number, T>();
   let privateListed = false;
 
   const place = (task: T) => {
     if (keep && !keep(task)) return;
-    const key = placeTask(new TaskOnDay(task, input.today, rules));
+    const key = placeTask(new TaskOnDay(task, onDay));
     sections[key].push(task);
     sectionOf.set(task.id as number, key);
     taskById.set(task.id as number, task);
