@@ -99,6 +99,15 @@ function pendingAfter(rule: JsonObject, fallback: Day): Day {
   return parseDay(rule.last_occurrence_date) ?? addDays(parseDay(rule.start_date) ?? fallback, -1);
 }
 
+/**
+ * `next_occurrence_date` for a rule a device wrote: the first occurrence still open. A rule
+ * without a start date is counted from the service's day (it does not know the device's zone).
+ */
+export function nextOccurrenceOfRule(rule: unknown, now: string): Day | null {
+  if (!isRecurringRule(rule)) return null;
+  return nextOpenOccurrence(rule, pendingAfter(rule as JsonObject, now.slice(0, 10)));
+}
+
 /** The template's fields with its rule moved to a new last occurrence (or none) and count. */
 function withLastOccurrence(rule: JsonObject, last: Day | null, used: number, fallback: Day) {
   const { last_occurrence_date: _previous, ...rest } = rule;

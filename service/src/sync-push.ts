@@ -20,6 +20,7 @@ import {
 } from "./sync-store.js";
 import { mentionable, MAX_MENTIONS } from "./mentions.js";
 import { isValidProfileField } from "./profile-schema.js";
+import { nextOccurrenceOfRule } from "./recurring-todos.js";
 import { findLoggedOperation, logOperation, type LoggedOperation } from "./sync-operation-log.js";
 import type { JsonObject } from "./users.js";
 
@@ -149,6 +150,9 @@ function storedChange(db: SqliteDatabase, userId: number, patch: JsonObject, now
     failed = resolved.failed;
   }
   if (patch.privacy === "private") change.mentions = [];
+  // The service keeps a template's next occurrence for readers that do not evaluate rules.
+  if ("recurrence" in patch)
+    change.next_occurrence_date = nextOccurrenceOfRule(patch.recurrence, now);
   if ("is_completed" in patch && !("completed_at" in patch)) {
     change.completed_at = patch.is_completed ? now : null;
   }

@@ -266,6 +266,33 @@ describe("complete recurring", () => {
   });
 });
 
+describe("a rule pushed by a device", () => {
+  it("gets the template's next occurrence from the service", async () => {
+    const ann = newUser();
+    const template = await create(ann, {
+      recurrence: { ...daily, type: "weekly", weekly_days: [3], start_date: "2026-12-01" },
+    });
+    expect(template.next_occurrence_date).toBe("2026-12-02");
+    const { body } = await call(ann.headers, "POST", "/sync/push", {
+      operations: [
+        {
+          operation_id: randomUUID(),
+          entity_type: "todo",
+          operation: "update",
+          entity_client_id: template.client_id,
+          server_id: template.id,
+          base_revision: template.sync_revision,
+          patch: { recurrence: null },
+        },
+      ],
+    });
+    expect((body.results as { entity: Todo }[])[0]?.entity.next_occurrence_date).toBeNull();
+    expect(
+      (await create(ann, { recurrence: { type: "daily", interval: 0 } })).next_occurrence_date,
+    ).toBeNull();
+  });
+});
+
 describe("dismiss recurring", () => {
   it("advances the template without an instance, once per day", async () => {
     const ann = newUser();

@@ -7,6 +7,7 @@ import {
   isDoneForToday,
   isRecurringPastDue,
   nextOccurrence,
+  nextOpenOccurrence,
   occurrencesInWindow,
   occursOn,
   previewOccurrences,
@@ -467,5 +468,36 @@ describe("preview", () => {
     ],
   ])("%s", (_name, rule, expected) => {
     expect(previewOccurrences(rule, "2026-12-14")).toEqual(expected);
+  });
+});
+
+describe("the next open occurrence (kept by the service)", () => {
+  const daily = { type: "daily", interval: 1, start_date: "2026-03-01" };
+  const afterThree = { ...daily, end_type: "after_occurrences", end_after_occurrences: 3 };
+  it.each([
+    ["after the last one", daily, "2026-03-04", "2026-03-05"],
+    ["before the start: the start", { ...daily, interval: 7 }, "2026-01-01", "2026-03-01"],
+    ["two of three used", { ...afterThree, occurrences_completed: 2 }, "2026-03-02", "2026-03-03"],
+    ["three of three used", { ...afterThree, occurrences_completed: 3 }, "2026-03-03", null],
+    [
+      "past the end date",
+      { ...daily, end_type: "by_date", end_by_date: "2026-03-04" },
+      "2026-03-04",
+      null,
+    ],
+    [
+      "no start: by the pattern",
+      { type: "yearly", yearly_type: "absolute", yearly_month: 2, yearly_day: 29 },
+      "2026-03-01",
+      "2028-02-29",
+    ],
+    [
+      "no start, a pattern that never matches",
+      { type: "weekly", weekly_days: [] },
+      "2026-03-01",
+      null,
+    ],
+  ])("%s", (_name, rule, day, expected) => {
+    expect(nextOpenOccurrence(rule, day)).toBe(expected);
   });
 });
