@@ -67,7 +67,11 @@ export class TaskOnDay {
   }
 
   get pastDue(): boolean {
-    if (this.recurring) return this.rules.isRecurringPastDue(this.task.recurrence, this.today);
+    if (this.recurring) {
+      // A rule that occurs today is never past due; asking that first spares the longer question,
+      // and the answer is needed for Today anyway.
+      return !this.occursToday && this.rules.isRecurringPastDue(this.task.recurrence, this.today);
+    }
     const { due, end, today } = this;
     return (due !== null && due < today) || (end !== null && end < today);
   }
