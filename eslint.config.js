@@ -137,6 +137,7 @@ export default tseslint.config(
       "client/test/**",
       "service/**/*.ts",
       "packages/**/*.ts",
+      "packages/*/bench/*.mjs",
       "e2e/**/*.{ts,mjs}",
     ],
     languageOptions: { globals: globals.node },

@@ -1,14 +1,14 @@
 // The task and log item lists that screens read, built from the user's live rows only.
 
+import { assembleTodoLists, parseTimestamp } from "@quorvel/domain";
 import { ensureOfflineDatabase, offlineDb } from "./database";
 import { recordFromRow } from "./normalize";
 import { readUserRows, type CachedRow } from "./row-cache";
-import { sortActive, sortCompletion, timestamp } from "./task-order";
 import type { JsonObject } from "./types";
 
-/** How long a completed task stays visible below the open ones. */
-const RECENTLY_COMPLETED_MS = 2_160 * 60_000;
 const DAY_MS = 86_400_000;
+
+const timestamp = (value: unknown): number => parseTimestamp(value) ?? 0;
 
 async function liveRecords(rows: Promise<CachedRow[]>): Promise<JsonObject[]> {
   const records: JsonObject[] = [];
@@ -19,48 +19,15 @@ async function liveRecords(rows: Promise<CachedRow[]>): Promise<JsonObject[]> {
 const userTodos = (userId: number) => readUserRows(offlineDb, offlineDb.todos, userId);
 const userLogItems = (userId: number) => readUserRows(offlineDb, offlineDb.logItems, userId);
 
-function compareSubtasks(a: JsonObject, b: JsonObject): number {
-  const position = (todo: JsonObject) =>
-    typeof todo.subtask_position === "number" ? todo.subtask_position : Infinity;
-  const byPosition = position(a) - position(b);
-  if (byPosition !== 0 && !Number.isNaN(byPosition)) return byPosition;
-  return timestamp(a.created_at) - timestamp(b.created_at);
-}
-
 export interface TodoLists {
   active: JsonObject[];
   completed: JsonObject[];
 }
 
+/** The user's task list from the local store; decryption is left to the caller. */
 export async function readOfflineTodoLists(userId: number, now = new Date()): Promise<TodoLists> {
   await ensureOfflineDatabase();
-  const records = await liveRecords(userTodos(userId));
-  const children = new Map<unknown, JsonObject[]>();
-  const topLevel: JsonObject[] = [];
-  for (const record of records) {
-    if (record.parent_todo_id == null) topLevel.push(record);
-    else {
-      const siblings = children.get(record.parent_todo_id);
-      if (siblings) siblings.push(record);
-      else children.set(record.parent_todo_id, [record]);
-    }
-  }
-  for (const todo of topLevel) {
-    const subtasks = (children.get(todo.id) ?? []).sort(compareSubtasks);
-    todo.subtasks = subtasks;
-    const counted = subtasks.filter((subtask) => !subtask.is_dropped);
-    todo.subtask_progress =
-      counted.length === 0
-        ? null
-        : { completed: counted.filter((s) => s.is_completed).length, total: counted.length };
-  }
-  const recentSince = now.getTime() - RECENTLY_COMPLETED_MS;
-  const active = topLevel.filter(
-    (todo) =>
-      !todo.is_dropped && (!todo.is_completed || timestamp(todo.completed_at) >= recentSince),
-  );
-  const completed = topLevel.filter((todo) => todo.is_dropped || todo.is_completed);
-  return { active: sortActive(active), completed: sortCompletion(completed) };
+  return assembleTodoLists(await liveRecords(userTodos(userId)), now);
 }
 
 /** The day an item is logged for: its date, else the UTC date of its creation. */

@@ -1,6 +1,6 @@
 // Optimistic changes to the cached task list: applied at once, put back when the store refuses.
 
-import { sortActive, sortCompletion } from "../offline/task-order";
+import { sortActive, sortCompletion } from "@quorvel/domain";
 import type { TodoLists, TodoRecord } from "./todo-record";
 
 const withoutId = (list: TodoRecord[], id: unknown) => list.filter((todo) => todo.id !== id);

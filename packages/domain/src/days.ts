@@ -10,7 +10,6 @@
 export type Day = string;
 
 const MS_PER_DAY = 86_400_000;
-const DAY_PATTERN = /^(\d{4})-(\d{2})-(\d{2})$/;
 
 const pad2 = (n: number) => (n < 10 ? `0${n}` : String(n));
 
@@ -24,14 +23,27 @@ export function daysInMonth(year: number, month: number): number {
   return month === 4 || month === 6 || month === 9 || month === 11 ? 30 : 31;
 }
 
+/** The number written by `count` ASCII digits from `start`, or -1. (Lists of thousands of tasks
+ * parse their dates on every rebuild; this is several times quicker than a regular expression.) */
+function digitsAt(text: string, start: number, count: number): number {
+  let n = 0;
+  for (let i = start; i < start + count; i += 1) {
+    const digit = text.charCodeAt(i) - 48;
+    if (digit < 0 || digit > 9) return -1;
+    n = n * 10 + digit;
+  }
+  return n;
+}
+
+const isDash = (text: string, at: number) => text.charCodeAt(at) === 45;
+
 /** The day, when `value` is a real `yyyy-MM-dd` day; anything else (a timestamp included) is null. */
 export function parseDay(value: unknown): Day | null {
-  if (typeof value !== "string") return null;
-  const match = DAY_PATTERN.exec(value);
-  if (!match) return null;
-  const year = Number(match[1]);
-  const month = Number(match[2]);
-  const day = Number(match[3]);
+  if (typeof value !== "string" || value.length !== 10) return null;
+  if (!isDash(value, 4) || !isDash(value, 7)) return null;
+  const year = digitsAt(value, 0, 4);
+  const month = digitsAt(value, 5, 2);
+  const day = digitsAt(value, 8, 2);
   if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return null;
   return value;
 }
@@ -125,6 +137,8 @@ export function localMidnight(day: Day): Date {
  */
 export function parseTimestamp(value: unknown): number | null {
   if (typeof value !== "string" || value === "") return null;
+  const canonical = parseCanonicalUtc(value);
+  if (canonical !== null) return canonical;
   const zoned = /(Z|[+-]\d\d:?\d\d)$/i.test(value) ? value : `${value}Z`;
   const parsed = Date.parse(zoned);
   return Number.isNaN(parsed) ? null : parsed;
@@ -134,4 +148,44 @@ export function parseTimestamp(value: unknown): number | null {
 export function localDayOfTimestamp(value: unknown): Day | null {
   const ms = parseTimestamp(value);
   return ms === null ? null : localDayOf(new Date(ms));
+}
+
+/**
+ * The quick path for the form the service and `toISOString` write, `yyyy-MM-ddTHH:mm:ss`, with an
+ * optional fraction and an optional `Z`; null for anything else, which `Date.parse` then reads.
+ */
+function parseCanonicalUtc(text: string): number | null {
+  const length = text.length;
+  if (length < 19 || text.charCodeAt(10) !== 84 /* T */) return null;
+  if (
+    !isDash(text, 4) ||
+    !isDash(text, 7) ||
+    text.charCodeAt(13) !== 58 ||
+    text.charCodeAt(16) !== 58
+  ) {
+    return null;
+  }
+  const year = digitsAt(text, 0, 4);
+  const month = digitsAt(text, 5, 2);
+  const day = digitsAt(text, 8, 2);
+  const hour = digitsAt(text, 11, 2);
+  const minute = digitsAt(text, 14, 2);
+  const second = digitsAt(text, 17, 2);
+  if (year < 100 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
+    return null;
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return null;
+  let at = 19;
+  let ms = 0;
+  if (at < length && text.charCodeAt(at) === 46 /* . */) {
+    const first = at + 1;
+    at = first;
+    while (at < length && digitsAt(text, at, 1) >= 0) at += 1;
+    if (at === first) return null;
+    // Milliseconds are the first three digits; further ones are cut off, as `Date.parse` does.
+    const fraction = text.slice(first, Math.min(at, first + 3)).padEnd(3, "0");
+    ms = Number(fraction);
+  }
+  if (at < length && (text.charCodeAt(at) | 32) === 122 /* z or Z */) at += 1;
+  if (at !== length) return null;
+  return Date.UTC(year, month - 1, day, hour, minute, second, ms);
 }

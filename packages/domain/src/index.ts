@@ -9,3 +9,4 @@ export {
   type MessageDescriptor,
   type MessageValue,
 } from "./recurrence/describe.js";
+export * from "./task-list/index.js";
