@@ -8,7 +8,7 @@ function translator(language: "en" | "cs"): Translate {
   const i18n = createInstance();
   void i18n.init({
     lng: language,
-    initImmediate: false,
+    initAsync: false,
     resources: { [language]: { common: JSON.parse(readFileSync(url, "utf8")) } },
     defaultNS: "common",
     interpolation: { escapeValue: false },
