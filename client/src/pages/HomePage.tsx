@@ -1,3 +1,4 @@
+import type { TodoLists } from "@quorvel/domain";
 import { useEffect } from "react";
 import { useTranslation } from "react-i18next";
 import { markFirstTaskRow } from "../tasks/first-row-mark";
@@ -20,7 +21,7 @@ export default function HomePage() {
     <div className="home-page">
       <h1 className="visually-hidden">{t("nav.today", "Today")}</h1>
       <QuickAdd ready={todos.isSuccess} />
-      <TaskStream lists={todos.data ?? EMPTY_TODO_LISTS} loaded={todos.isSuccess} />
+      <TaskStream lists={(todos.data ?? EMPTY_TODO_LISTS) as TodoLists} loaded={todos.isSuccess} />
     </div>
   );
 }

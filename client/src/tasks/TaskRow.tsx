@@ -1,87 +1,178 @@
-// One task of the stream: the checkbox, the title (masked while its passphrase is missing) and
-// the small marks for privacy and a change that has not reached the service yet.
+// One task of the stream: the time, the checkbox, the title (masked while its passphrase is
+// missing), the marks for privacy, recurrence and a change not yet at the service, the "More" menu,
+// and below a top-level task its open subtasks.
 
+import type { Todo } from "@quorvel/domain";
 import type { MouseEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { celebrate } from "../components/celebration/CelebrationLayer";
 import { isLockedItem, lockedTitle } from "../offline/encryption";
+import { TaskMenu, type TaskMenuAction } from "./TaskMenu";
 import { TodoTitle } from "./TodoTitle";
-import type { TodoRecord } from "./todo-record";
 
-function openSubtasks(todo: TodoRecord): boolean {
-  const progress = todo.subtask_progress as { completed?: number; total?: number } | null;
-  return !!progress && (progress.completed ?? 0) < (progress.total ?? 0);
+/** What a row can do with its task; the stream binds these to the task operations. */
+export interface TaskRowActions {
+  onToggle: (todo: Todo, isCompleted: boolean) => void;
+  onDrop?: (todo: Todo, isDropped: boolean) => void;
+  onDismiss?: (todo: Todo) => void;
 }
+
+function hasOpenSubtasks(todo: Todo): boolean {
+  const progress = todo.subtask_progress;
+  if (progress) return progress.completed < progress.total;
+  return (todo.subtasks ?? []).some((subtask) => !subtask.is_completed && !subtask.is_dropped);
+}
+
+/** Subtasks shown under their parent: open ones not shared with anyone (those stand alone). */
+const listedSubtasks = (todo: Todo) =>
+  (todo.subtasks ?? []).filter(
+    (subtask) =>
+      !subtask.is_completed && !subtask.is_dropped && (subtask.mentions ?? []).length === 0,
+  );
 
 export function TaskRow({
   todo,
   hasKey,
-  onToggle,
+  actions,
+  allDayLabel = false,
+  offerDismiss = false,
+  isSubtask = false,
 }: {
-  todo: TodoRecord;
+  todo: Todo;
   hasKey: boolean;
-  onToggle: (todo: TodoRecord, isCompleted: boolean) => void;
+  actions: TaskRowActions;
+  /** In a future day row a task without a time says "All day". */
+  allDayLabel?: boolean;
+  offerDismiss?: boolean;
+  isSubtask?: boolean;
 }) {
   const { t } = useTranslation("common");
   const done = !!todo.is_completed;
+  const dropped = !!todo.is_dropped;
   const locked = isLockedItem(todo, hasKey);
-  const blocked = !done && openSubtasks(todo);
+  const blocked = !done && hasOpenSubtasks(todo);
   const title = lockedTitle(todo, hasKey);
+  const time =
+    typeof todo.due_time === "string" && todo.due_time.length >= 5
+      ? todo.due_time.slice(0, 5)
+      : allDayLabel && !isSubtask
+        ? t("tasks.allDay", "All day")
+        : "";
+  const subtasks = isSubtask ? [] : listedSubtasks(todo);
 
   const toggle = (event: MouseEvent<HTMLButtonElement>) => {
     if (!done) {
       const box = event.currentTarget.getBoundingClientRect();
       celebrate(box.left + box.width / 2, box.top + box.height / 2);
     }
-    onToggle(todo, !done);
+    actions.onToggle(todo, !done);
   };
+
+  const menu: TaskMenuAction[] = [];
+  if (actions.onDrop && !isSubtask && !todo.isOptimistic && !todo.is_recurring_instance) {
+    const onDrop = actions.onDrop;
+    if (dropped) {
+      menu.push({
+        id: "restore",
+        label: t("tasks.restore", "Restore"),
+        run: () => onDrop(todo, false),
+      });
+    } else if (!done) {
+      menu.push({
+        id: "drop",
+        label: t("tasks.wontDo", "Won't do"),
+        run: () => onDrop(todo, true),
+      });
+    }
+  }
+  if (offerDismiss && actions.onDismiss && todo.recurrence && !done && !dropped) {
+    const onDismiss = actions.onDismiss;
+    menu.push({
+      id: "dismiss",
+      label: t("tasks.skipOccurrence", "Skip this occurrence"),
+      run: () => onDismiss(todo),
+    });
+  }
 
   return (
     <li
-      className="task-row"
+      className="task-item"
       data-done={done ? "true" : undefined}
-      data-optimistic={todo.isOptimistic ? "true" : undefined}
+      data-dropped={dropped ? "true" : undefined}
     >
-      <button
-        type="button"
-        role="checkbox"
-        className="task-check"
-        aria-checked={done}
-        aria-label={
-          done ? t("tasks.markNotDone", "Mark as not done") : t("tasks.markDone", "Mark as done")
-        }
-        title={
-          blocked ? t("tasks.completeSubItemsFirst", "Complete all sub-items first") : undefined
-        }
-        disabled={blocked || !!todo.isOptimistic}
-        onClick={toggle}
+      <div
+        className="task-row"
+        data-subtask={isSubtask ? "true" : undefined}
+        data-optimistic={todo.isOptimistic ? "true" : undefined}
       >
-        <svg viewBox="0 0 16 16" aria-hidden="true">
-          <path d="M3.5 8.5l3 3 6-7" />
-        </svg>
-      </button>
-      <span className="task-text" data-locked={locked ? "true" : undefined}>
-        {locked ? title : <TodoTitle todo={todo} title={title} />}
-      </span>
-      {todo.privacy === "private" && (
-        <span
-          className="task-mark"
-          role="img"
-          aria-label={t("tasks.private", "Private & encrypted")}
+        <span className="task-time">{time}</span>
+        <button
+          type="button"
+          role="checkbox"
+          className="task-check"
+          aria-checked={done}
+          aria-label={
+            done ? t("tasks.markNotDone", "Mark as not done") : t("tasks.markDone", "Mark as done")
+          }
+          title={
+            blocked ? t("tasks.completeSubItemsFirst", "Complete all sub-items first") : undefined
+          }
+          disabled={blocked || dropped || !!todo.isOptimistic}
+          onClick={toggle}
         >
           <svg viewBox="0 0 16 16" aria-hidden="true">
-            <rect x="3.5" y="7" width="9" height="6.5" rx="1.5" />
-            <path d="M5.5 7V5a2.5 2.5 0 015 0v2" />
+            <path d="M3.5 8.5l3 3 6-7" />
           </svg>
+        </button>
+        <span className="task-text" data-locked={locked ? "true" : undefined}>
+          {todo._surfacedParentTitle && (
+            <span className="task-parent">{`${todo._surfacedParentTitle.slice(0, 10)}… › `}</span>
+          )}
+          {locked ? title : <TodoTitle todo={todo} title={title} />}
         </span>
+        {todo.recurrence && !todo.is_recurring_instance && (
+          <span className="task-mark" role="img" aria-label={t("tasks.recurring", "Recurring")}>
+            <svg viewBox="0 0 16 16" aria-hidden="true">
+              <path d="M3 7a5 5 0 019-2.5M13 9a5 5 0 01-9 2.5" />
+              <path d="M12 2v3h-3M4 14v-3h3" />
+            </svg>
+          </span>
+        )}
+        {todo.privacy === "private" && (
+          <span
+            className="task-mark"
+            role="img"
+            aria-label={t("tasks.private", "Private & encrypted")}
+          >
+            <svg viewBox="0 0 16 16" aria-hidden="true">
+              <rect x="3.5" y="7" width="9" height="6.5" rx="1.5" />
+              <path d="M5.5 7V5a2.5 2.5 0 015 0v2" />
+            </svg>
+          </span>
+        )}
+        {dropped && <span className="task-tag">{t("tasks.dropped", "Won't do")}</span>}
+        {todo.syncStatus === "conflict" ? (
+          <span className="task-tag" data-kind="conflict">
+            {t("tasks.conflict", "Conflict")}
+          </span>
+        ) : todo.syncStatus === "pending" ? (
+          <span className="task-tag">{t("tasks.pending", "Pending")}</span>
+        ) : null}
+        <TaskMenu title={locked ? "" : title} actions={menu} />
+      </div>
+      {subtasks.length > 0 && (
+        <ul className="task-subtasks">
+          {subtasks.map((subtask) => (
+            <TaskRow
+              key={String(subtask.client_id ?? subtask.id)}
+              todo={subtask}
+              hasKey={hasKey}
+              actions={actions}
+              isSubtask
+            />
+          ))}
+        </ul>
       )}
-      {todo.syncStatus === "conflict" ? (
-        <span className="task-tag" data-kind="conflict">
-          {t("tasks.conflict", "Conflict")}
-        </span>
-      ) : todo.syncStatus === "pending" ? (
-        <span className="task-tag">{t("tasks.pending", "Pending")}</span>
-      ) : null}
     </li>
   );
 }

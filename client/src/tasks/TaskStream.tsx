@@ -1,33 +1,107 @@
-// The stream under the quick-add line: the open tasks, then those completed in the last 36 hours,
-// and the way to unlock private items when the passphrase is missing.
+// The stream under the quick-add line. Its tab lives in the URL (`?stream=`): "Todos" shows the day
+// rows (past due, Today, the coming week) and below them what was finished lately; the other tabs
+// show one section each, and "Finished" the finished tasks. A way to unlock private items follows
+// the tabs while the passphrase is missing.
 
-import { useState } from "react";
+import {
+  buildDayRows,
+  buildSections,
+  isOpenTodo,
+  localDayOf,
+  localDayOfTimestamp,
+  type DayRow,
+  type Todo,
+  type TodoLists,
+} from "@quorvel/domain";
+import { useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
+import { Link, useSearchParams } from "react-router";
 import { EncryptionKeyDialog } from "../components/encryption/EncryptionKeyDialog";
-import { isLockedItem, useEncryption } from "../offline/encryption";
-import { TaskRow } from "./TaskRow";
-import { isOpen, type TodoLists, type TodoRecord } from "./todo-record";
-import { useProgressiveCount } from "./use-progressive-count";
-import { useTodoActions } from "./use-todo-actions";
+import { useEncryption } from "../offline/encryption";
+import { DayRowView, SectionRowView } from "./StreamRows";
+import type { TaskRowActions } from "./TaskRow";
+import { useTaskOperations } from "./use-task-operations";
 
-export function TaskStream({ lists, loaded }: { lists: TodoLists; loaded: boolean }) {
+const TABS = [
+  { id: "todos", key: "tasks.tabTodos", label: "Todos" },
+  { id: "later", key: "tasks.tabLater", label: "Later" },
+  { id: "recurring", key: "tasks.tabRecurring", label: "Recurring" },
+  { id: "someday", key: "tasks.tabSomeday", label: "Someday" },
+  { id: "bookmarks", key: "tasks.tabBookmarks", label: "Bookmarks" },
+  { id: "shared", key: "tasks.tabShared", label: "Shared" },
+  { id: "finished", key: "tasks.tabFinished", label: "Finished" },
+] as const;
+
+type TabId = (typeof TABS)[number]["id"];
+
+const SECTION_OF_TAB = {
+  later: "later",
+  recurring: "laterRecurring",
+  someday: "someday",
+  bookmarks: "bookmarks",
+  shared: "shared",
+} as const;
+
+const tabOf = (value: string | null): TabId => TABS.find((tab) => tab.id === value)?.id ?? "todos";
+
+export function TaskStream({ lists, loaded }: { lists: Readonly<TodoLists>; loaded: boolean }) {
   const { t } = useTranslation("common");
   const { hasKey, hasServerKey } = useEncryption();
-  const { setCompleted } = useTodoActions();
+  const operations = useTaskOperations();
+  const [params] = useSearchParams();
+  const tab = tabOf(params.get("stream"));
   const [dialogOpen, setDialogOpen] = useState(false);
+  const [pastDueExpanded, setPastDueExpanded] = useState(false);
 
-  const open = lists.active.filter(isOpen);
-  const recentlyDone = lists.active.filter((todo) => !isOpen(todo));
-  const locked = lists.active.some((todo) => isLockedItem(todo, hasKey));
-  const toggle = (todo: TodoRecord, isCompleted: boolean) => void setCompleted(todo, isCompleted);
+  // The day is read on every render: the list is re-read just after midnight, which re-renders.
+  const today = localDayOf(new Date());
+  const { sections, rows, recentlyDone, locked } = useMemo(() => {
+    const open = lists.active.filter(isOpenTodo);
+    const built = buildSections({ tasks: open, today, encryptionKeyMissing: !hasKey });
+    return {
+      sections: built.sections,
+      rows: buildDayRows(built.sections, today) as DayRow<Todo>[],
+      recentlyDone: lists.active.filter((todo) => !isOpenTodo(todo)),
+      locked: built.hasLockedPrivateItems,
+    };
+  }, [lists, today, hasKey]);
+
+  const actions: TaskRowActions = {
+    onToggle: (todo, isCompleted) => void operations.toggle(todo, isCompleted),
+    onDrop: (todo, isDropped) => void operations.setDropped(todo, isDropped),
+    onDismiss: (todo) => void operations.dismiss(todo),
+  };
+  const doneToday = lists.completed.filter(
+    (todo) => todo.is_completed && localDayOfTimestamp(todo.completed_at) === today,
+  ).length;
+  const count = (id: TabId): number => {
+    if (id === "todos") return rows.reduce((sum, row) => sum + row.tasks.length, 0);
+    if (id === "finished") return lists.completed.length;
+    return sections[SECTION_OF_TAB[id]].length;
+  };
+  const totalInRows = count("todos");
+  const tabLabel = (id: TabId) => {
+    const item = TABS.find((entry) => entry.id === id) ?? TABS[0];
+    return t(item.key, item.label);
+  };
 
   return (
     <section className="task-stream" aria-busy={!loaded}>
       <div className="stream-tabs">
-        <span className="stream-tab" aria-current="page">
-          {t("tasks.tabTodos", "Todos")}
-          <span className="stream-count">{open.length}</span>
-        </span>
+        <nav className="stream-tab-list" aria-label={t("tasks.streamTabs", "Stream")}>
+          {TABS.map((item) => (
+            <Link
+              key={item.id}
+              to={item.id === "todos" ? "?" : `?stream=${item.id}`}
+              className="stream-tab"
+              aria-current={tab === item.id ? "page" : undefined}
+              replace
+            >
+              {tabLabel(item.id)}
+              <span className="stream-count">{count(item.id)}</span>
+            </Link>
+          ))}
+        </nav>
         {locked && (
           <button type="button" className="stream-unlock" onClick={() => setDialogOpen(true)}>
             <svg viewBox="0 0 16 16" aria-hidden="true">
@@ -38,18 +112,53 @@ export function TaskStream({ lists, loaded }: { lists: TodoLists; loaded: boolea
           </button>
         )}
       </div>
-      {loaded && open.length === 0 && (
-        <p className="stream-empty">
-          {t("tasks.emptyStream", "Nothing in the stream — add a todo above.")}
-        </p>
+      {tab === "todos" && (
+        <>
+          {loaded && totalInRows === 0 && recentlyDone.length === 0 && (
+            <p className="stream-empty">
+              {t("tasks.emptyStream", "Nothing in the stream — add a todo above.")}
+            </p>
+          )}
+          {rows.map((row) => (
+            <DayRowView
+              key={row.key}
+              row={row}
+              hasKey={hasKey}
+              actions={actions}
+              doneToday={doneToday}
+              expanded={pastDueExpanded}
+              onToggleExpanded={() => setPastDueExpanded((value) => !value)}
+            />
+          ))}
+          {recentlyDone.length > 0 && (
+            <SectionRowView
+              id="done"
+              label={t("tasks.rows.recentlyDone", "Done")}
+              tasks={recentlyDone}
+              hasKey={hasKey}
+              actions={actions}
+            />
+          )}
+        </>
       )}
-      <TaskList className="task-list" todos={open} hasKey={hasKey} onToggle={toggle} />
-      <TaskList
-        className="task-list task-list-done"
-        todos={recentlyDone}
-        hasKey={hasKey}
-        onToggle={toggle}
-      />
+      {tab === "finished" && (
+        <SectionRowView
+          id="finished"
+          label={t("tasks.tabFinished", "Finished")}
+          tasks={lists.completed}
+          hasKey={hasKey}
+          actions={actions}
+        />
+      )}
+      {tab !== "todos" && tab !== "finished" && (
+        <SectionRowView
+          id={tab}
+          label={tabLabel(tab)}
+          tasks={sections[SECTION_OF_TAB[tab]]}
+          hasKey={hasKey}
+          actions={actions}
+        />
+      )}
       <EncryptionKeyDialog
         open={dialogOpen}
         mode={hasServerKey ? "unlock" : "setup"}
@@ -57,32 +166,5 @@ export function TaskStream({ lists, loaded }: { lists: TodoLists; loaded: boolea
         onSuccess={() => setDialogOpen(false)}
       />
     </section>
-  );
-}
-
-function TaskList({
-  className,
-  todos,
-  hasKey,
-  onToggle,
-}: {
-  className: string;
-  todos: TodoRecord[];
-  hasKey: boolean;
-  onToggle: (todo: TodoRecord, isCompleted: boolean) => void;
-}) {
-  const shown = useProgressiveCount(todos.length);
-  if (todos.length === 0) return null;
-  return (
-    <ul className={className}>
-      {todos.slice(0, shown).map((todo) => (
-        <TaskRow
-          key={String(todo.client_id ?? todo.id)}
-          todo={todo}
-          hasKey={hasKey}
-          onToggle={onToggle}
-        />
-      ))}
-    </ul>
   );
 }
