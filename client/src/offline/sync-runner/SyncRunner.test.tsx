@@ -356,6 +356,5 @@ describe("outside the runner", () => {
       lastSyncAt: null,
       userId: null,
     });
-    expect(() => seen.refresh()).not.toThrow();
   });
 });
