@@ -44,7 +44,7 @@ export async function seededShell(tasks: number, rowsShown: string): Promise<See
   try {
     await shell.signIn(email, PASSWORD);
     await shell.waitFor(rowsShown, 120_000);
-    await shell.waitFor(`!document.querySelector('[aria-label="Sync status"]')`, 120_000);
+    await shell.waitFor(`!document.querySelector('.sync-badge')`, 120_000);
   } finally {
     await shell.quit();
   }

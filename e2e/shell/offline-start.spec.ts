@@ -175,4 +175,4 @@ test("a device that never signed in shows the sign-in page and says the service 
 });
 
 const UNREACHABLE = "Cannot reach the service.";
-const badgeScript = `document.querySelector('[aria-label="Sync status"]')?.textContent ?? ""`;
+const badgeScript = `document.querySelector('.sync-badge')?.textContent ?? ""`;

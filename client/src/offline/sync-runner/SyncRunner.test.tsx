@@ -118,7 +118,7 @@ async function render(user: object | null = USER, firstRunDelay = noPause) {
   await settle();
 }
 
-const badge = () => document.querySelector<HTMLButtonElement>('button[aria-label="Sync status"]');
+const badge = () => document.querySelector<HTMLButtonElement>("button.sync-badge");
 const raise = (name: string, detail: unknown) =>
   act(() => void window.dispatchEvent(new CustomEvent(name, { detail })));
 
