@@ -117,12 +117,12 @@ test("a private task rests as a token on the device, shows in plain, and stays l
   // reach the service first, at a person's pace.
   await syncedAs(page, { is_completed: false });
   await row(page, "Water the plants")
-    .getByRole("checkbox", { name: 'Mark "Water the plants" as done' })
+    .getByRole("checkbox", { name: 'Mark "Water the plants #home" as done' })
     .click();
   await expect(page.getByText("Nothing in the stream — add a todo above.")).toBeVisible();
   await syncedAs(page, { is_completed: true });
   await row(page, "Water the plants")
-    .getByRole("checkbox", { name: 'Mark "Water the plants" as not done' })
+    .getByRole("checkbox", { name: 'Mark "Water the plants #home" as not done' })
     .click();
   await expect(row(page, "Water the plants").getByRole("checkbox")).toHaveAttribute(
     "aria-checked",
