@@ -3,10 +3,10 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
+import { SERVICE_ORIGIN, SERVICE_PORT } from "./support/service-origin";
 
 const E2E_DIR = dirname(fileURLToPath(import.meta.url));
 const REPO_ROOT = resolve(E2E_DIR, "..");
-const SERVICE_ORIGIN = "http://127.0.0.1:19010";
 
 // The config is read by the runner and again by every worker; only the runner makes the folder
 // (workers inherit the variable) and removes it when the run ends.
@@ -76,7 +76,7 @@ export default defineConfig({
     stdout: "ignore",
     stderr: "pipe",
     env: {
-      QUORVEL_SERVICE_PORT: "19010",
+      QUORVEL_SERVICE_PORT: String(SERVICE_PORT),
       QUORVEL_SERVICE_DATA_DIR: process.env.QUORVEL_E2E_DATA_DIR,
       QUORVEL_WEB_DIST: join(REPO_ROOT, "client", "dist", "web"),
       QUORVEL_SERVICE_LOG_LEVEL: "warn",

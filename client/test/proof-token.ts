@@ -1,13 +1,21 @@
-// The stand-in of the client's tests asks for proofs of difficulty 0, so any nonce solves one.
+import { proofToken as solvedToken } from "../../packages/test-support/proof-of-work";
 
-export async function proofToken(origin: string, context: string): Promise<string> {
-  const challenge = (await (
-    await fetch(`${origin}/app/api/auth/pow/challenge?context=${context}`)
-  ).json()) as { challenge_id: string };
-  const verified = await fetch(`${origin}/app/api/auth/pow/verify`, {
-    method: "POST",
-    headers: { "content-type": "application/json" },
-    body: JSON.stringify({ challenge_id: challenge.challenge_id, nonce: "0", context }),
-  });
-  return ((await verified.json()) as { token: string }).token;
+/** A solved proof of work's token from the service at `origin`. */
+export function proofToken(origin: string, context: string): Promise<string> {
+  return solvedToken(
+    async (path, body) =>
+      (
+        await fetch(
+          `${origin}/app/api${path}`,
+          body
+            ? {
+                method: "POST",
+                headers: { "content-type": "application/json" },
+                body: JSON.stringify(body),
+              }
+            : {},
+        )
+      ).json(),
+    context,
+  );
 }

@@ -11,8 +11,8 @@ import { join } from "node:path";
 import { paths, requireBuilt } from "../shell/paths";
 import { ShellSession } from "../shell/webdriver";
 import { seededShell } from "./seeded-shell";
+import { SERVICE_ORIGIN } from "../support/service-origin";
 
-const SERVICE = "http://127.0.0.1:19010";
 const TASKS = 5000;
 const SETTLE_MS = 3000;
 const ROWS_SHOWN = `document.querySelectorAll(".task-row").length >= 20`;
@@ -56,7 +56,7 @@ async function bareSignedIn(sessionCookie: string): Promise<number> {
   const data = mkdtempSync(join(tmpdir(), "quorvel-bench-bare-"));
   const bare = spawn(
     bareBinary,
-    ["--url", `${SERVICE}/app/`, "--cookie", sessionCookie, "--ready-when", ROWS_SHOWN],
+    ["--url", `${SERVICE_ORIGIN}/app/`, "--cookie", sessionCookie, "--ready-when", ROWS_SHOWN],
     {
       stdio: ["ignore", "pipe", "ignore"],
       env: { ...process.env, XDG_DATA_HOME: join(data, "d"), XDG_CACHE_HOME: join(data, "c") },

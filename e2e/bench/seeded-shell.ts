@@ -7,8 +7,8 @@ import { paths } from "../shell/paths";
 import { ShellSession } from "../shell/webdriver";
 import { setServiceMode } from "../support/service-mode";
 import { createAccount } from "../web/accounts";
+import { SERVICE_ORIGIN } from "../support/service-origin";
 
-const SERVICE = "http://127.0.0.1:19010";
 const PASSWORD = "long enough";
 
 export interface SeededShell {
@@ -21,7 +21,7 @@ export interface SeededShell {
 export async function seededShell(tasks: number, rowsShown: string): Promise<SeededShell> {
   await setServiceMode("up");
   const email = `bench-${Date.now()}-${randomUUID().slice(0, 8)}@example.test`;
-  const service = await request.newContext({ baseURL: SERVICE });
+  const service = await request.newContext({ baseURL: SERVICE_ORIGIN });
   await createAccount(service, { email, password: PASSWORD });
   const login = await service.post("/app/api/auth/login", { data: { email, password: PASSWORD } });
   const cookie = (await service.storageState()).cookies.find((c) => c.name === "quorvel_session");
@@ -44,7 +44,7 @@ export async function seededShell(tasks: number, rowsShown: string): Promise<See
   try {
     await shell.signIn(email, PASSWORD);
     await shell.waitFor(rowsShown, 120_000);
-    await shell.waitFor(`!document.querySelector('[aria-label="Sync status"]')`, 120_000);
+    await shell.waitFor(`!document.querySelector('.sync-badge')`, 120_000);
   } finally {
     await shell.quit();
   }

@@ -14,6 +14,7 @@ import { join } from "node:path";
 
 import { paths, requireBuilt } from "./paths";
 import { ShellSession } from "./webdriver";
+import { SERVICE_API, SERVICE_PORT } from "../support/service-origin";
 
 // The article image cache inside the running shell. Downloads from loopback are refused by
 // the shell, so the cache folder is filled on disk the way an earlier session would have.
@@ -150,9 +151,9 @@ test.describe("article image cache", () => {
 
   test("downloads from loopback are refused as blocked hosts", async () => {
     const urls = [
-      "http://127.0.0.1:19010/app/api/health",
-      "http://localhost:19010/logo.png",
-      "http://[::1]:19010/logo.png",
+      `${SERVICE_API}/health`,
+      `http://localhost:${SERVICE_PORT}/logo.png`,
+      `http://[::1]:${SERVICE_PORT}/logo.png`,
     ];
     const result = await invoke<CacheResult>("cache_article_images", {
       request: { imageUrls: urls },

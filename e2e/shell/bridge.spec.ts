@@ -6,13 +6,13 @@ import ts from "typescript";
 
 import { paths, requireBuilt } from "./paths";
 import { ShellSession } from "./webdriver";
+import { SERVICE_ORIGIN, SERVICE_PORT } from "../support/service-origin";
 
 // The native HTTP bridge driven from the shell's page through the client's own fetch wrapper,
 // compiled from its source and run in the page next to the shell's invoke transport.
 
 test.describe.configure({ mode: "serial" });
 
-const SERVICE = "http://127.0.0.1:19010";
 const REFUSED_PORT = 19011;
 
 interface PageAnswer {
@@ -80,12 +80,12 @@ test.describe("the native HTTP bridge", () => {
     await shell?.quit();
   });
 
-  test("reaches the service on 127.0.0.1:19010 and returns its JSON", async () => {
-    const answer = await fetchInPage(shell, `${SERVICE}/app/api/health`);
+  test("reaches the loopback service and returns its JSON", async () => {
+    const answer = await fetchInPage(shell, `${SERVICE_ORIGIN}/app/api/health`);
     expect(answer).toMatchObject({
       ok: true,
       status: 200,
-      url: `${SERVICE}/app/api/health`,
+      url: `${SERVICE_ORIGIN}/app/api/health`,
       body: { status: "ok" },
     });
     expect(answer.contentType).toContain("application/json");
@@ -105,7 +105,7 @@ test.describe("the native HTTP bridge", () => {
          window.__VELVANE_INTERNALS__
            .invoke("plugin:http|fetch", { clientConfig: { method: "GET", url: arguments[0], headers: [], data: null } })
            .then((rid) => done("accepted as " + rid), (error) => done(String(error)));`,
-        `http://127.0.0.1:19010@127.0.0.1:${REFUSED_PORT}/`,
+        `http://127.0.0.1:${SERVICE_PORT}@127.0.0.1:${REFUSED_PORT}/`,
       );
       expect(tricked).toContain("outside the HTTP bridge's allowed URLs");
       expect(listener.accepted()).toBe(0);

@@ -6,6 +6,7 @@ import { setServiceMode, type ServiceMode } from "../support/service-mode";
 import { createAccount } from "../web/accounts";
 import { paths, requireBuilt } from "./paths";
 import { ShellSession } from "./webdriver";
+import { SERVICE_API, SERVICE_ORIGIN } from "../support/service-origin";
 
 // The desktop app starts from its local store when the service cannot be reached — stopped,
 // hanging, or behind a proxy's error page — works on, and sends what was done meanwhile once
@@ -14,8 +15,6 @@ import { ShellSession } from "./webdriver";
 test.describe.configure({ mode: "serial" });
 
 const APP = "velvane://localhost";
-const SERVICE = "http://127.0.0.1:19010";
-const API = `${SERVICE}/app/api`;
 const PASSWORD = "a long enough secret";
 const ENTRY = ".quick-add-input";
 const SEEDED = ["Water the ferns", "Call the plumber", "Book the dentist"];
@@ -33,7 +32,7 @@ test.describe("the desktop app without its service", () => {
   let token = "";
 
   const serviceTodos = async (): Promise<ServiceTodo[]> => {
-    const answer = await fetch(`${API}/sync/bootstrap`, {
+    const answer = await fetch(`${SERVICE_API}/sync/bootstrap`, {
       headers: { authorization: `Bearer ${token}`, "x-quorvel-desktop": "velvane" },
     });
     return ((await answer.json()) as { todos: ServiceTodo[] }).todos.filter((t) => !t.deleted_at);
@@ -78,7 +77,7 @@ test.describe("the desktop app without its service", () => {
     requireBuilt(paths.shellBinary);
     mkdirSync(paths.screenshots, { recursive: true });
     await setServiceMode("up");
-    const service = await request.newContext({ baseURL: SERVICE });
+    const service = await request.newContext({ baseURL: SERVICE_ORIGIN });
     await createAccount(service, { email, password: PASSWORD, displayName: "Tom Train" });
     await service.dispose();
 
@@ -176,4 +175,4 @@ test("a device that never signed in shows the sign-in page and says the service 
 });
 
 const UNREACHABLE = "Cannot reach the service.";
-const badgeScript = `document.querySelector('[aria-label="Sync status"]')?.textContent ?? ""`;
+const badgeScript = `document.querySelector('.sync-badge')?.textContent ?? ""`;

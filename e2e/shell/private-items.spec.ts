@@ -5,6 +5,7 @@ import { join } from "node:path";
 import { createAccount } from "../web/accounts";
 import { paths, requireBuilt } from "./paths";
 import { ShellSession } from "./webdriver";
+import { SERVICE_API, SERVICE_ORIGIN } from "../support/service-origin";
 
 // Private items and live notifications inside the desktop shell: the key is derived and the
 // tokens made by the engine's own Web Crypto, the change travels through the native bridge, and
@@ -14,8 +15,6 @@ import { ShellSession } from "./webdriver";
 test.describe.configure({ mode: "serial", timeout: 120_000 });
 
 const APP = "velvane://localhost";
-const SERVICE = "http://127.0.0.1:19010";
-const API = `${SERVICE}/app/api`;
 const TOKEN_KEY = "quorvel.desktop_session_id";
 const PASSWORD = "a long enough secret";
 const PASSPHRASE = "quiet harbour lantern";
@@ -28,7 +27,7 @@ test.describe("private items inside the shell", () => {
   let userId: number;
 
   const openSockets = async (): Promise<number> => {
-    const answer = await fetch(`${SERVICE}/__dev/sockets?user_id=${userId}`);
+    const answer = await fetch(`${SERVICE_ORIGIN}/__dev/sockets?user_id=${userId}`);
     return ((await answer.json()) as { open: number }).open;
   };
 
@@ -48,9 +47,9 @@ test.describe("private items inside the shell", () => {
   test.beforeAll(async () => {
     requireBuilt(paths.shellBinary);
     mkdirSync(paths.screenshots, { recursive: true });
-    const service = await request.newContext({ baseURL: SERVICE });
+    const service = await request.newContext({ baseURL: SERVICE_ORIGIN });
     await createAccount(service, { email, password: PASSWORD, displayName: "Pia Private" });
-    const answer = await service.post(`${API}/auth/login`, { data: { email, password: PASSWORD } });
+    const answer = await service.post(`${SERVICE_API}/auth/login`, { data: { email, password: PASSWORD } });
     userId = ((await answer.json()) as { user: { id: number } }).user.id;
     await service.dispose();
     shell = await ShellSession.start(paths.shellBinary);
@@ -101,7 +100,7 @@ test.describe("private items inside the shell", () => {
     await expect
       .poll(
         async () => {
-          const answer = await fetch(`${API}/sync/bootstrap`, {
+          const answer = await fetch(`${SERVICE_API}/sync/bootstrap`, {
             headers: { authorization: `Bearer ${token}`, "x-quorvel-desktop": "velvane" },
           });
           const body = (await answer.json()) as { todos: { title: string; privacy: string }[] };

@@ -5,6 +5,7 @@ import { join } from "node:path";
 import { createAccount } from "../web/accounts";
 import { paths, requireBuilt } from "./paths";
 import { ShellSession } from "./webdriver";
+import { SERVICE_API, SERVICE_ORIGIN } from "../support/service-origin";
 
 // Signing in inside the desktop shell: the client talks to the stand-in service through the
 // native HTTP bridge (the page itself may not reach another origin), keeps the desktop token and
@@ -13,7 +14,6 @@ import { ShellSession } from "./webdriver";
 test.describe.configure({ mode: "serial" });
 
 const APP = "velvane://localhost";
-const API = "http://127.0.0.1:19010/app/api";
 const TOKEN_KEY = "quorvel.desktop_session_id";
 const PASSWORD = "a long enough secret";
 
@@ -70,9 +70,9 @@ test.describe("session inside the shell", () => {
   test.beforeAll(async () => {
     requireBuilt(paths.shellBinary);
     mkdirSync(paths.screenshots, { recursive: true });
-    const service = await request.newContext({ baseURL: "http://127.0.0.1:19010" });
+    const service = await request.newContext({ baseURL: SERVICE_ORIGIN });
     await createAccount(service, { email, password: PASSWORD, displayName: "Sam Shell" });
-    const answer = await service.post(`${API}/auth/login`, { data: { email, password: PASSWORD } });
+    const answer = await service.post(`${SERVICE_API}/auth/login`, { data: { email, password: PASSWORD } });
     userId = ((await answer.json()) as { user: { id: number } }).user.id;
     await service.dispose();
     shell = await ShellSession.start(paths.shellBinary);
@@ -108,7 +108,7 @@ test.describe("session inside the shell", () => {
 
     // The stored token is a live session of this user, usable with the desktop marker.
     expect(token).toMatch(/^[\w-]{43}$/);
-    const me = await fetch(`${API}/auth/me`, {
+    const me = await fetch(`${SERVICE_API}/auth/me`, {
       headers: { authorization: `Bearer ${token}`, "x-quorvel-desktop": "velvane" },
     });
     expect(((await me.json()) as { user: { id: number } }).user.id).toBe(userId);
@@ -138,7 +138,7 @@ test.describe("session inside the shell", () => {
     expect(await shell.execute<string>("return location.href")).toBe(`${APP}/login`);
     expect(await storedToken()).toBeNull();
     expect(jarSessions()).toEqual([]);
-    const ended = await fetch(`${API}/auth/me`, {
+    const ended = await fetch(`${SERVICE_API}/auth/me`, {
       headers: { authorization: `Bearer ${token}`, "x-quorvel-desktop": "velvane" },
     });
     expect(ended.status).toBe(401);

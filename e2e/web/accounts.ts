@@ -2,26 +2,18 @@
 // registration, and the link from the dev mailbox.
 
 import { expect, type APIRequestContext } from "@playwright/test";
-import { createHash } from "node:crypto";
+import { proofToken as solvedToken } from "../../packages/test-support/proof-of-work";
 
 const API = "/app/api";
 
-export async function proofToken(request: APIRequestContext, context: string): Promise<string> {
-  const challenge = await (
-    await request.get(`${API}/auth/pow/challenge?context=${context}`)
-  ).json();
-  const zeros = "0".repeat(challenge.difficulty);
-  let nonce = 0;
-  while (
-    !createHash("sha256").update(`${challenge.challenge}:${nonce}`).digest("hex").startsWith(zeros)
-  ) {
-    nonce += 1;
-  }
-  const verified = await request.post(`${API}/auth/pow/verify`, {
-    data: { challenge_id: challenge.challenge_id, nonce: String(nonce), context },
-  });
-  expect(verified.status()).toBe(200);
-  return (await verified.json()).token;
+export function proofToken(request: APIRequestContext, context: string): Promise<string> {
+  return solvedToken(async (path, body) => {
+    const answer = body
+      ? await request.post(`${API}${path}`, { data: body })
+      : await request.get(`${API}${path}`);
+    expect(answer.status()).toBe(200);
+    return answer.json();
+  }, context);
 }
 
 export async function mailedLinks(request: APIRequestContext, to: string): Promise<string[]> {

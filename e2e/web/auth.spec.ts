@@ -2,6 +2,7 @@ import { expect, test, type Page } from "@playwright/test";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { createAccount, mailedLinks, pathOf } from "./accounts";
+import { SERVICE_ORIGIN } from "../support/service-origin";
 
 const SCREENSHOTS = join(dirname(fileURLToPath(import.meta.url)), "..", "screenshots");
 const PASSWORD = "a long enough secret";
@@ -197,7 +198,7 @@ test.describe("the guards", () => {
     );
     await page.reload();
     await signIn(page, email);
-    await expect(page).toHaveURL("http://127.0.0.1:19010/app/");
+    await expect(page).toHaveURL(`${SERVICE_ORIGIN}/app/`);
   });
 
   test("public pages render alone when embedded", async ({ page }) => {

@@ -116,10 +116,14 @@ test("a private task rests as a token on the device, shows in plain, and stays l
   // Ticked, it stays below the open tasks; unticked, it is open again. Each step is left to
   // reach the service first, at a person's pace.
   await syncedAs(page, { is_completed: false });
-  await row(page, "Water the plants").getByRole("checkbox", { name: "Mark as done" }).click();
+  await row(page, "Water the plants")
+    .getByRole("checkbox", { name: 'Mark "Water the plants #home" as done' })
+    .click();
   await expect(page.getByText("Nothing in the stream — add a todo above.")).toBeVisible();
   await syncedAs(page, { is_completed: true });
-  await row(page, "Water the plants").getByRole("checkbox", { name: "Mark as not done" }).click();
+  await row(page, "Water the plants")
+    .getByRole("checkbox", { name: 'Mark "Water the plants #home" as not done' })
+    .click();
   await expect(row(page, "Water the plants").getByRole("checkbox")).toHaveAttribute(
     "aria-checked",
     "false",
@@ -195,10 +199,12 @@ test("changes made offline wait as pending and sync when the connection returns;
   await addTodo(page, "Buy bread #errands");
   await addTodo(page, "Plan the surprise party", "Private");
   await row(page, "Plan the surprise party")
-    .getByRole("checkbox", { name: "Mark as done" })
+    .getByRole("checkbox", { name: 'Mark "Plan the surprise party" as done' })
     .click();
   await expect(
-    row(page, "Plan the surprise party").getByRole("checkbox", { name: "Mark as not done" }),
+    row(page, "Plan the surprise party").getByRole("checkbox", {
+      name: 'Mark "Plan the surprise party" as not done',
+    }),
   ).toBeVisible();
 
   const badge = page.getByRole("button", { name: "Sync status" });
@@ -268,11 +274,15 @@ test("a change on a second device reaches the first through the live socket and 
   await expect(row(laptop, "Pick up the parcel")).toBeVisible(SYNC_WAIT);
 
   seen = changeNotices();
-  await row(phone, "Pick up the parcel").getByRole("checkbox", { name: "Mark as done" }).click();
+  await row(phone, "Pick up the parcel")
+    .getByRole("checkbox", { name: 'Mark "Pick up the parcel" as done' })
+    .click();
   await expect.poll(changeNotices, SYNC_WAIT).toBeGreaterThan(seen);
   await syncNow();
   await expect(
-    row(laptop, "Pick up the parcel").getByRole("checkbox", { name: "Mark as not done" }),
+    row(laptop, "Pick up the parcel").getByRole("checkbox", {
+      name: 'Mark "Pick up the parcel" as not done',
+    }),
   ).toBeVisible(SYNC_WAIT);
   await expect(laptop.getByText("Nothing in the stream — add a todo above.")).toBeVisible();
 

@@ -1,4 +1,5 @@
 import { expect, test } from "@playwright/test";
+import { SERVICE_ORIGIN } from "../support/service-origin";
 
 test.describe("the first page on the web", () => {
   test("renders the product with its logo, title, theme and service worker", async ({ page }) => {
@@ -42,7 +43,7 @@ test.describe("the first page on the web", () => {
       const registration = await navigator.serviceWorker.ready;
       return registration.scope;
     });
-    expect(scope).toBe("http://127.0.0.1:19010/app/");
+    expect(scope).toBe(`${SERVICE_ORIGIN}/app/`);
     const cached = await page.evaluate(async () => {
       const names = await caches.keys();
       const cache = await caches.open(names[0] ?? "none");

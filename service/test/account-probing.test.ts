@@ -1,25 +1,11 @@
 // Nobody learns through the account requests whether an address has an account, and nobody can
 // grow the service's tables without bound through them.
 
-import type { FastifyInstance } from "fastify";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { buildServer } from "../src/server.js";
-import { API, errorDetail, makeWorkspace, proofToken } from "./helpers.js";
+import { describe, expect, it } from "vitest";
+import { API, errorDetail, serverFixture, proofToken } from "./helpers.js";
 
-const workspace = makeWorkspace();
-let app: FastifyInstance;
-
-beforeAll(async () => {
-  app = await buildServer({
-    webDist: workspace.webDist,
-    dataDir: workspace.dataDir,
-    auth: { powDifficulty: 1, devRoutes: true },
-  });
-});
-
-afterAll(async () => {
-  await app.close();
-  workspace.cleanup();
+const server = serverFixture({
+  auth: { powDifficulty: 1, devRoutes: true },
 });
 
 let serial = 0;
@@ -27,7 +13,7 @@ const uniqueEmail = (name: string) => `${name}.${++serial}@example.test`;
 const newClient = () => `10.1.0.${++serial}`;
 
 function post(url: string, payload: object, client = "127.0.0.1") {
-  return app.inject({ method: "POST", url: `${API}${url}`, payload, remoteAddress: client });
+  return server.app.inject({ method: "POST", url: `${API}${url}`, payload, remoteAddress: client });
 }
 
 async function register(email: string, password = "first password") {
@@ -35,15 +21,16 @@ async function register(email: string, password = "first password") {
     email,
     password,
     display_name: "Someone",
-    pow_token: await proofToken(app, "register"),
+    pow_token: await proofToken(server.app, "register"),
   });
 }
 
 const mailbox = async (to: string) =>
-  (await app.inject({ method: "GET", url: `/__dev/mailbox?to=${encodeURIComponent(to)}` })).json()
-    .messages as { subject: string }[];
+  (
+    await server.app.inject({ method: "GET", url: `/__dev/mailbox?to=${encodeURIComponent(to)}` })
+  ).json().messages as { subject: string }[];
 
-const count = (sql: string) => (app.db.prepare(sql).get() as { n: number }).n;
+const count = (sql: string) => (server.app.db.prepare(sql).get() as { n: number }).n;
 
 describe("registration", () => {
   it("checks the proof before it looks at the address", async () => {
@@ -70,7 +57,7 @@ describe("registration", () => {
     expect(answers[1]).toEqual(answers[0]);
     expect(answers[0]?.status).toBe(201);
     // The owner's password is untouched, and the owner hears of the attempt.
-    app.db.prepare("UPDATE users SET email_verified = 1 WHERE email = ?").run(taken);
+    server.app.db.prepare("UPDATE users SET email_verified = 1 WHERE email = ?").run(taken);
     expect(
       (await post("/auth/login", { email: taken, password: "first password" })).statusCode,
     ).toBe(200);
@@ -123,7 +110,7 @@ describe("proof-of-work challenges", () => {
   it("are limited per client while unanswered", async () => {
     const client = newClient();
     const ask = (from: string) =>
-      app.inject({
+      server.app.inject({
         method: "GET",
         url: `${API}/auth/pow/challenge?context=login`,
         remoteAddress: from,
@@ -139,24 +126,26 @@ describe("proof-of-work challenges", () => {
 
   it("and other long-expired rows are purged as new ones come", async () => {
     const past = new Date(Date.now() - 2 * 24 * 60 * 60 * 1000).toISOString();
-    app.db
+    server.app.db
       .prepare(
         "INSERT INTO pow_challenges (id, challenge, context, difficulty, expires_at) VALUES ('old', 'x', 'login', 1, ?)",
       )
       .run(past);
-    app.db
+    server.app.db
       .prepare(
         "INSERT INTO pow_tokens (token_hash, context, expires_at) VALUES ('old', 'login', ?)",
       )
       .run(past);
-    const userId = (app.db.prepare("SELECT MIN(id) AS id FROM users").get() as { id: number }).id;
-    app.db
+    const userId = (
+      server.app.db.prepare("SELECT MIN(id) AS id FROM users").get() as { id: number }
+    ).id;
+    server.app.db
       .prepare(
         "INSERT INTO email_tokens (token_hash, user_id, purpose, expires_at) VALUES ('old', ?, 'verify', ?)",
       )
       .run(userId, past);
 
-    await app.inject({ method: "GET", url: `${API}/auth/pow/challenge?context=register` });
+    await server.app.inject({ method: "GET", url: `${API}/auth/pow/challenge?context=register` });
     await post("/auth/resend-verification", { email: uniqueEmail("purge") }, newClient());
     expect(count(`SELECT COUNT(*) AS n FROM pow_challenges WHERE expires_at <= '${past}'`)).toBe(0);
     expect(count(`SELECT COUNT(*) AS n FROM pow_tokens WHERE expires_at <= '${past}'`)).toBe(0);

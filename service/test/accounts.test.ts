@@ -1,25 +1,12 @@
 // Proofs of work, e-mail confirmation and password resets, as a client goes through them.
 
-import { createHash } from "node:crypto";
-import type { FastifyInstance } from "fastify";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { solveProof, solves } from "../../packages/test-support/proof-of-work.js";
+import { describe, expect, it } from "vitest";
 import { buildServer } from "../src/server.js";
-import { API, errorDetail, makeWorkspace, proofToken } from "./helpers.js";
+import { API, errorDetail, makeWorkspace, serverFixture, proofToken } from "./helpers.js";
 
-const workspace = makeWorkspace();
-let app: FastifyInstance;
-
-beforeAll(async () => {
-  app = await buildServer({
-    webDist: workspace.webDist,
-    dataDir: workspace.dataDir,
-    auth: { powDifficulty: 2, loginFailuresBeforeProof: 2, devRoutes: true },
-  });
-});
-
-afterAll(async () => {
-  await app.close();
-  workspace.cleanup();
+const server = serverFixture({
+  auth: { powDifficulty: 2, loginFailuresBeforeProof: 2, devRoutes: true },
 });
 
 let serial = 0;
@@ -27,10 +14,10 @@ const uniqueEmail = (name: string) => `${name}.${++serial}@example.test`;
 const PASSWORD = "correct horse 1";
 
 const post = (url: string, payload: object) =>
-  app.inject({ method: "POST", url: `${API}${url}`, payload });
+  server.app.inject({ method: "POST", url: `${API}${url}`, payload });
 
 async function mailbox(to: string): Promise<{ subject: string; link: string }[]> {
-  const answer = await app.inject({
+  const answer = await server.app.inject({
     method: "GET",
     url: `/__dev/mailbox?to=${encodeURIComponent(to)}`,
   });
@@ -44,7 +31,7 @@ async function registered(email: string) {
   const answer = await post("/auth/register", {
     email,
     password: PASSWORD,
-    pow_token: await proofToken(app, "register"),
+    pow_token: await proofToken(server.app, "register"),
   });
   expect(answer.statusCode).toBe(201);
   return answer;
@@ -52,7 +39,7 @@ async function registered(email: string) {
 
 describe("proof of work", () => {
   it("hands out a challenge of the set difficulty and refuses unknown contexts", async () => {
-    const challenge = await app.inject({
+    const challenge = await server.app.inject({
       method: "GET",
       url: `${API}/auth/pow/challenge?context=login`,
     });
@@ -62,7 +49,10 @@ describe("proof of work", () => {
       difficulty: 2,
     });
     for (const query of ["?context=admin", ""]) {
-      const refused = await app.inject({ method: "GET", url: `${API}/auth/pow/challenge${query}` });
+      const refused = await server.app.inject({
+        method: "GET",
+        url: `${API}/auth/pow/challenge${query}`,
+      });
       expect(refused.statusCode).toBe(422);
       errorDetail(refused.json());
     }
@@ -70,11 +60,11 @@ describe("proof of work", () => {
 
   it("refuses a nonce below the difficulty and a challenge spent or of another context", async () => {
     const { challenge_id: id, challenge } = (
-      await app.inject({ method: "GET", url: `${API}/auth/pow/challenge?context=register` })
+      await server.app.inject({ method: "GET", url: `${API}/auth/pow/challenge?context=register` })
     ).json();
     // A nonce whose digest does not start with "00".
     let bad = 0;
-    while (createHash("sha256").update(`${challenge}:${bad}`).digest("hex").startsWith("00")) bad++;
+    while (solves(challenge, String(bad), 2)) bad++;
     const wrong = await post("/auth/pow/verify", {
       challenge_id: id,
       nonce: String(bad),
@@ -83,25 +73,22 @@ describe("proof of work", () => {
     expect(wrong.statusCode).toBe(400);
     expect(errorDetail(wrong.json()).code).toBe("auth.pow.wrongSolution");
 
-    let good = 0;
-    while (!createHash("sha256").update(`${challenge}:${good}`).digest("hex").startsWith("00")) {
-      good++;
-    }
+    const good = solveProof({ challenge, difficulty: 2 });
     const foreign = await post("/auth/pow/verify", {
       challenge_id: id,
-      nonce: String(good),
+      nonce: good,
       context: "login",
     });
     expect(errorDetail(foreign.json()).code).toBe("auth.pow.contextMismatch");
     const ok = await post("/auth/pow/verify", {
       challenge_id: id,
-      nonce: String(good),
+      nonce: good,
       context: "register",
     });
     expect(ok.json()).toEqual({ token: expect.any(String) });
     const again = await post("/auth/pow/verify", {
       challenge_id: id,
-      nonce: String(good),
+      nonce: good,
       context: "register",
     });
     expect(errorDetail(again.json()).code).toBe("auth.pow.challengeInvalid");
@@ -109,10 +96,10 @@ describe("proof of work", () => {
 
   it("never accepts a token that is missing, used, expired, malformed or of another context", async () => {
     const email = uniqueEmail("tok");
-    const used = await proofToken(app, "register");
+    const used = await proofToken(server.app, "register");
     await post("/auth/register", { email, password: PASSWORD, pow_token: used });
-    const expired = await proofToken(app, "register");
-    app.db
+    const expired = await proofToken(server.app, "register");
+    server.app.db
       .prepare("UPDATE pow_tokens SET expires_at = ?")
       .run(new Date(Date.now() - 60_000).toISOString());
     const cases: [string | undefined, number, string, RegExp][] = [
@@ -120,7 +107,7 @@ describe("proof of work", () => {
       [used, 400, "auth.pow.tokenUsed", /token already used/i],
       [expired, 400, "auth.pow.tokenExpired", /token expired/i],
       ["x".repeat(20), 400, "auth.pow.malformedToken", /malformed token/i],
-      [await proofToken(app, "login"), 400, "auth.pow.contextMismatch", /context mismatch/i],
+      [await proofToken(server.app, "login"), 400, "auth.pow.contextMismatch", /context mismatch/i],
       ["A".repeat(43), 400, "auth.pow.invalidToken", /invalid token signature/i],
     ];
     for (const [token, status, code, message] of cases) {
@@ -137,14 +124,14 @@ describe("proof of work", () => {
   it("is demanded on sign-in after repeated failures, and a solved one lets the next try in", async () => {
     const email = uniqueEmail("fail");
     await registered(email);
-    app.db.prepare("UPDATE users SET email_verified = 1 WHERE email = ?").run(email);
+    server.app.db.prepare("UPDATE users SET email_verified = 1 WHERE email = ?").run(email);
     for (let i = 0; i < 2; i++) {
       expect((await post("/auth/login", { email, password: "wrong one" })).statusCode).toBe(401);
     }
     const demanded = await post("/auth/login", { email, password: PASSWORD });
     expect(demanded.statusCode).toBe(428);
     expect(errorDetail(demanded.json()).code).toBe("auth.pow.required");
-    const token = await proofToken(app, "login");
+    const token = await proofToken(server.app, "login");
     expect(
       (await post("/auth/login", { email, password: PASSWORD, pow_token: token })).statusCode,
     ).toBe(200);
@@ -186,7 +173,7 @@ describe("registration with e-mail confirmation", () => {
   });
 
   it("tells whether registration is open", async () => {
-    const answer = await app.inject({ method: "GET", url: `${API}/auth/self-registration` });
+    const answer = await server.app.inject({ method: "GET", url: `${API}/auth/self-registration` });
     expect(answer.json()).toEqual({ enabled: true, user_count: expect.any(Number) });
   });
 });
@@ -200,7 +187,7 @@ describe("password reset", () => {
     for (const address of [email, unknown]) {
       const answer = await post("/auth/forgot-password", {
         email: address,
-        pow_token: await proofToken(app, "password_reset"),
+        pow_token: await proofToken(server.app, "password_reset"),
       });
       answers.push([answer.statusCode, answer.body]);
     }

@@ -1,25 +1,12 @@
 import { createHash } from "node:crypto";
-import type { FastifyInstance, LightMyRequestResponse } from "fastify";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { LightMyRequestResponse } from "fastify";
+import { beforeAll, describe, expect, it } from "vitest";
 import { createSession } from "../src/sessions.js";
-import { buildServer } from "../src/server.js";
-import { API, desktopHeaders, errorDetail, makeWorkspace, proofToken } from "./helpers.js";
+import { API, desktopHeaders, errorDetail, serverFixture, proofToken } from "./helpers.js";
 
-const workspace = makeWorkspace();
-let app: FastifyInstance;
-
-beforeAll(async () => {
-  // Accounts open at once here; confirmation by e-mail has its own tests.
-  app = await buildServer({
-    webDist: workspace.webDist,
-    dataDir: workspace.dataDir,
-    auth: { powDifficulty: 1, emailVerification: false },
-  });
-});
-
-afterAll(async () => {
-  await app.close();
-  workspace.cleanup();
+// Accounts open at once here; confirmation by e-mail has its own tests.
+const server = serverFixture({
+  auth: { powDifficulty: 1, emailVerification: false },
 });
 
 let serial = 0;
@@ -33,8 +20,8 @@ function sessionCookie(response: LightMyRequestResponse): string {
 }
 
 async function register(email: string, options: { desktop?: boolean; displayName?: string } = {}) {
-  const powToken = await proofToken(app, "register");
-  return app.inject({
+  const powToken = await proofToken(server.app, "register");
+  return server.app.inject({
     method: "POST",
     url: `${API}/auth/register`,
     headers: options.desktop ? { "x-quorvel-desktop": "velvane" } : {},
@@ -43,7 +30,7 @@ async function register(email: string, options: { desktop?: boolean; displayName
 }
 
 function me(headers: Record<string, string>) {
-  return app.inject({ method: "GET", url: `${API}/auth/me`, headers });
+  return server.app.inject({ method: "GET", url: `${API}/auth/me`, headers });
 }
 
 describe("registration", () => {
@@ -88,12 +75,14 @@ describe("registration", () => {
     const email = uniqueEmail("stored");
     const response = await register(email, { desktop: true });
     const token: string = response.json().desktop_session_id;
-    const user = app.db.prepare("SELECT password_hash FROM users WHERE email = ?").get(email) as {
+    const user = server.app.db
+      .prepare("SELECT password_hash FROM users WHERE email = ?")
+      .get(email) as {
       password_hash: string;
     };
     expect(user.password_hash).toMatch(/^scrypt\$\d+\$\d+\$\d+\$[A-Za-z0-9+/=]+\$[A-Za-z0-9+/=]+$/);
     expect(user.password_hash).not.toContain(PASSWORD);
-    const sessions = app.db
+    const sessions = server.app.db
       .prepare("SELECT token_hash FROM sessions WHERE user_id = ?")
       .all(response.json().user.id) as { token_hash: string }[];
     expect(sessions).toEqual([{ token_hash: createHash("sha256").update(token).digest("hex") }]);
@@ -118,7 +107,7 @@ describe("sign-in", () => {
   });
 
   it("opens a new session for the right password, by any case of the address", async () => {
-    const response = await app.inject({
+    const response = await server.app.inject({
       method: "POST",
       url: `${API}/auth/login`,
       payload: { email: ` ${email.toUpperCase()}`, password: PASSWORD },
@@ -133,7 +122,7 @@ describe("sign-in", () => {
     ["a wrong password", () => email, "wrong password"],
     ["an unknown address", () => uniqueEmail("nobody"), PASSWORD],
   ])("answers %s with the same 401", async (_case, address, password) => {
-    const response = await app.inject({
+    const response = await server.app.inject({
       method: "POST",
       url: `${API}/auth/login`,
       payload: { email: address(), password },
@@ -173,7 +162,11 @@ describe("who asks", () => {
       ["GET", "/users/me/preferences"],
       ["PATCH", "/users/me/preferences"],
     ] as const) {
-      const response = await app.inject({ method, url: `${API}${url}`, headers: headers(token) });
+      const response = await server.app.inject({
+        method,
+        url: `${API}${url}`,
+        headers: headers(token),
+      });
       expect(response.statusCode, `${method} ${url}`).toBe(401);
       expect(errorDetail(response.json())).toEqual({
         message: "Not signed in",
@@ -184,7 +177,7 @@ describe("who asks", () => {
 
   it("does not accept an expired session", async () => {
     const userId = (await me(desktopHeaders(token))).json().user.id;
-    const old = createSession(app.db, userId, new Date(Date.now() - 31 * 24 * 3600 * 1000));
+    const old = createSession(server.app.db, userId, new Date(Date.now() - 31 * 24 * 3600 * 1000));
     expect((await me(desktopHeaders(old))).statusCode).toBe(401);
     expect((await me({ cookie: `quorvel_session=${old}` })).statusCode).toBe(401);
   });
@@ -195,14 +188,14 @@ describe("sign-out", () => {
     const response = await register(uniqueEmail("bye"), { desktop: true });
     const token = response.json().desktop_session_id;
     const other = (
-      await app.inject({
+      await server.app.inject({
         method: "POST",
         url: `${API}/auth/login`,
         payload: { email: response.json().user.email, password: PASSWORD },
       })
     ).cookies[0]?.value;
 
-    const out = await app.inject({
+    const out = await server.app.inject({
       method: "POST",
       url: `${API}/auth/logout`,
       headers: desktopHeaders(token),
@@ -233,7 +226,7 @@ describe("language of the messages", () => {
   });
 
   it("covers the framework's own refusals", async () => {
-    const response = await app.inject({
+    const response = await server.app.inject({
       method: "GET",
       url: `${API}/no-such-thing`,
       headers: { "x-locale": "cs" },

@@ -1,37 +1,27 @@
 // Whatever a client sends, the answer is a 4xx in the contract's shape, never a 500.
 
-import type { FastifyInstance } from "fastify";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { buildServer } from "../src/server.js";
-import { API, desktopHeaders, errorDetail, makeWorkspace, proofToken } from "./helpers.js";
+import { beforeAll, describe, expect, it } from "vitest";
+import { API, desktopHeaders, errorDetail, serverFixture, proofToken } from "./helpers.js";
 
-const workspace = makeWorkspace();
-let app: FastifyInstance;
 let session: Record<string, string>;
 
+const server = serverFixture({
+  bodyLimit: 4096,
+  auth: { powDifficulty: 1, emailVerification: false },
+});
+
 beforeAll(async () => {
-  app = await buildServer({
-    webDist: workspace.webDist,
-    dataDir: workspace.dataDir,
-    bodyLimit: 4096,
-    auth: { powDifficulty: 1, emailVerification: false },
-  });
-  const response = await app.inject({
+  const response = await server.app.inject({
     method: "POST",
     url: `${API}/auth/register`,
     headers: { "x-quorvel-desktop": "velvane" },
     payload: {
       email: "someone@example.test",
       password: "long enough",
-      pow_token: await proofToken(app, "register"),
+      pow_token: await proofToken(server.app, "register"),
     },
   });
   session = desktopHeaders(response.json().desktop_session_id);
-});
-
-afterAll(async () => {
-  await app.close();
-  workspace.cleanup();
 });
 
 const JSON_TYPE = { "content-type": "application/json" };
@@ -221,7 +211,7 @@ const CASES: Case[] = [
 
 describe("bad input", () => {
   it.each(CASES)("%s", async (_name, method, path, body, status, detail) => {
-    const response = await app.inject({
+    const response = await server.app.inject({
       method,
       url: `${API}${path}`,
       headers: { ...JSON_TYPE, ...(method === "PATCH" ? session : {}) },
@@ -237,7 +227,7 @@ describe("bad input", () => {
     ["POST", "/auth/register"],
     ["PATCH", "/users/me/preferences"],
   ] as const)("%s %s refuses a body over the limit with 413", async (method, path) => {
-    const response = await app.inject({
+    const response = await server.app.inject({
       method,
       url: `${API}${path}`,
       headers: { ...JSON_TYPE, ...(method === "PATCH" ? session : {}) },
@@ -252,7 +242,7 @@ describe("bad input", () => {
     ["text/plain", 422, '{"email":"a@b.cz","password":"long enough"}'],
     ["application/x-www-form-urlencoded", 415, "email=a%40b.cz&password=long+enough"],
   ])("a %s body is not taken for JSON (%i)", async (type, status, payload) => {
-    const response = await app.inject({
+    const response = await server.app.inject({
       method: "POST",
       url: `${API}/auth/login`,
       headers: { "content-type": type },
@@ -263,7 +253,7 @@ describe("bad input", () => {
   });
 
   it("does not look at the body of a stranger's request", async () => {
-    const response = await app.inject({
+    const response = await server.app.inject({
       method: "PATCH",
       url: `${API}/users/me/preferences`,
       headers: JSON_TYPE,

@@ -1,32 +1,22 @@
 // The encryption setup routes: the status, a setup that stands until reset, the user record's
 // copy of the status, and refusals in the contract's shape.
 
-import type { FastifyInstance } from "fastify";
 import { randomBytes } from "node:crypto";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { buildServer } from "../src/server.js";
-import { API, errorDetail, makeWorkspace, signUpDesktop } from "./helpers.js";
+import { beforeAll, describe, expect, it } from "vitest";
+import { API, errorDetail, serverFixture, signUpDesktop } from "./helpers.js";
 
-const workspace = makeWorkspace();
-let app: FastifyInstance;
 let ann: Record<string, string>;
 let ben: Record<string, string>;
 
-const signUp = (email: string) => signUpDesktop(app, email);
+const signUp = (email: string) => signUpDesktop(server.app, email);
 
-beforeAll(async () => {
-  app = await buildServer({
-    webDist: workspace.webDist,
-    dataDir: workspace.dataDir,
-    auth: { powDifficulty: 1, emailVerification: false },
-  });
-  ann = await signUp("ann@example.test");
-  ben = await signUp("ben@example.test");
+const server = serverFixture({
+  auth: { powDifficulty: 1, emailVerification: false },
 });
 
-afterAll(async () => {
-  await app.close();
-  workspace.cleanup();
+beforeAll(async () => {
+  ann = await signUp("ann@example.test");
+  ben = await signUp("ben@example.test");
 });
 
 /** Bytes laid out as a token (version 0x80, time, IV, cipher blocks, HMAC) in URL-safe base64
@@ -43,14 +33,23 @@ const NO_KEY = { has_key: false, key_check: null, salt: null };
 
 const status = async (headers: Record<string, string>) =>
   (
-    await app.inject({ method: "GET", url: `${API}/users/me/encryption-key/status`, headers })
+    await server.app.inject({
+      method: "GET",
+      url: `${API}/users/me/encryption-key/status`,
+      headers,
+    })
   ).json();
 const setup = (headers: Record<string, string>, payload: object) =>
-  app.inject({ method: "POST", url: `${API}/users/me/encryption-key/setup`, headers, payload });
+  server.app.inject({
+    method: "POST",
+    url: `${API}/users/me/encryption-key/setup`,
+    headers,
+    payload,
+  });
 const reset = (headers: Record<string, string>) =>
-  app.inject({ method: "DELETE", url: `${API}/users/me/encryption-key`, headers });
+  server.app.inject({ method: "DELETE", url: `${API}/users/me/encryption-key`, headers });
 const me = async (headers: Record<string, string>) =>
-  (await app.inject({ method: "GET", url: `${API}/auth/me`, headers })).json().user;
+  (await server.app.inject({ method: "GET", url: `${API}/auth/me`, headers })).json().user;
 
 describe("encryption setup", () => {
   it("stands until reset, and the user record carries the same status", async () => {
@@ -65,7 +64,7 @@ describe("encryption setup", () => {
     expect(created.json()).toEqual(stored);
     expect(await status(ann)).toEqual(stored);
     expect((await me(ann)).encryption_key_status).toEqual(stored);
-    const preferences = await app.inject({
+    const preferences = await server.app.inject({
       method: "PATCH",
       url: `${API}/users/me/preferences`,
       headers: ann,
@@ -97,7 +96,7 @@ describe("encryption setup", () => {
   it("tells the user's other devices through the change feed", async () => {
     const feed = async () =>
       (
-        await app.inject({
+        await server.app.inject({
           method: "GET",
           url: `${API}/sync/changes?after=0&limit=100`,
           headers: ben,
@@ -186,12 +185,12 @@ describe("encryption setup", () => {
       { method: "DELETE", url: `${API}/users/me/encryption-key` },
     ] as const;
     for (const request of requests) {
-      const response = await app.inject(request);
+      const response = await server.app.inject(request);
       expect(response.statusCode, request.url).toBe(401);
       expect(errorDetail(response.json()).code).toBe("auth.error.notAuthenticated");
     }
     // A bearer token without the desktop marker is not a session.
-    const bare = await app.inject({
+    const bare = await server.app.inject({
       method: "GET",
       url: `${API}/users/me/encryption-key/status`,
       headers: { authorization: ann.authorization ?? "" },

@@ -1,10 +1,14 @@
-import { createHash } from "node:crypto";
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
+import type { AddressInfo } from "node:net";
 import { join } from "node:path";
+import type { FastifyInstance } from "fastify";
+import { afterAll, beforeAll } from "vitest";
 import type { SqliteDatabase } from "../src/db.js";
+import { buildServer, type BuildServerOptions } from "../src/server.js";
 import { createSession } from "../src/sessions.js";
 import { insertUser } from "../src/users.js";
+import { proofToken as solvedToken } from "../../packages/test-support/proof-of-work.js";
 
 export const FIXTURE_INDEX = "<!doctype html><title>Quorvel fixture</title><div id=root></div>";
 
@@ -26,6 +30,40 @@ export function makeWorkspace() {
 }
 
 export const API = "/app/api";
+
+/** A server on a fresh workspace, built before a file's tests and closed after them. `routes`
+ * adds test-only routes before it starts; `listen` puts it on a loopback port as well. */
+export function serverFixture(
+  options: Omit<BuildServerOptions, "webDist" | "dataDir"> = {},
+  { listen = false, routes }: { listen?: boolean; routes?: (app: FastifyInstance) => void } = {},
+) {
+  const workspace = makeWorkspace();
+  let built: FastifyInstance | undefined;
+  beforeAll(async () => {
+    built = await buildServer({
+      webDist: workspace.webDist,
+      dataDir: workspace.dataDir,
+      ...options,
+    });
+    routes?.(built);
+    if (listen) await built.listen({ host: "127.0.0.1", port: 0 });
+  });
+  afterAll(async () => {
+    await built?.close();
+    workspace.cleanup();
+  });
+  return {
+    workspace,
+    get app(): FastifyInstance {
+      if (!built) throw new Error("the server is built before the tests run");
+      return built;
+    },
+    /** The loopback port, with `listen`. */
+    get port(): number {
+      return (this.app.server.address() as AddressInfo).port;
+    },
+  };
+}
 
 /** A desktop request's headers: the token and the shell's marker. */
 export function desktopHeaders(token: string): Record<string, string> {
@@ -54,24 +92,17 @@ interface Injector {
   }) => PromiseLike<{ statusCode: number; json: () => unknown }>;
 }
 
-/** Solves a proof of work (by brute force; tests use small difficulties) and returns its token. */
-export async function proofToken(app: Injector, context: string): Promise<string> {
-  const challenge = (
-    await app.inject({ method: "GET", url: `${API}/auth/pow/challenge?context=${context}` })
-  ).json() as { challenge_id: string; challenge: string; difficulty: number };
-  let nonce = 0;
-  const zeros = "0".repeat(challenge.difficulty);
-  while (
-    !createHash("sha256").update(`${challenge.challenge}:${nonce}`).digest("hex").startsWith(zeros)
-  ) {
-    nonce += 1;
-  }
-  const verified = await app.inject({
-    method: "POST",
-    url: `${API}/auth/pow/verify`,
-    payload: { challenge_id: challenge.challenge_id, nonce: String(nonce), context },
-  });
-  return (verified.json() as { token: string }).token;
+/** A solved proof of work's token, asked for through the server's injector. */
+export function proofToken(app: Injector, context: string): Promise<string> {
+  return solvedToken(
+    async (url, payload) =>
+      (
+        await app.inject(
+          payload ? { method: "POST", url: API + url, payload } : { method: "GET", url: API + url },
+        )
+      ).json(),
+    context,
+  );
 }
 
 /** Registers an account as the desktop shell does and returns its request headers. */

@@ -2,35 +2,21 @@
 // origin whatever Host a request names (a page on a rebinding domain reaches the loopback service
 // under a foreign name).
 
-import type { FastifyInstance } from "fastify";
 import { request as httpRequest } from "node:http";
-import type { AddressInfo } from "node:net";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { WebSocket } from "ws";
 import { loadConfig } from "../src/config.js";
-import { buildServer } from "../src/server.js";
-import { API, makeWorkspace, proofToken } from "./helpers.js";
+import { API, serverFixture, proofToken } from "./helpers.js";
 
 const PUBLIC_ORIGIN = "https://quorvel.example.test";
-const workspace = makeWorkspace();
-let app: FastifyInstance;
-let port: number;
 
-beforeAll(async () => {
-  app = await buildServer({
-    webDist: workspace.webDist,
-    dataDir: workspace.dataDir,
+const server = serverFixture(
+  {
     publicOrigin: PUBLIC_ORIGIN,
     auth: { powDifficulty: 0, emailVerification: false, devRoutes: true },
-  });
-  await app.listen({ host: "127.0.0.1", port: 0 });
-  port = (app.server.address() as AddressInfo).port;
-});
-
-afterAll(async () => {
-  await app.close();
-  workspace.cleanup();
-});
+  },
+  { listen: true },
+);
 
 /** A raw request over the socket, with exactly the Host given. */
 function send(
@@ -43,7 +29,7 @@ function send(
     const outgoing = httpRequest(
       {
         host: "127.0.0.1",
-        port,
+        port: server.port,
         path,
         method: options.method ?? "GET",
         headers: {
@@ -76,7 +62,7 @@ describe("the Host a request names", () => {
     for (const path of [`${API}/health`, "/app/", "/app/settings"]) {
       expect([path, (await send(host, path)).status]).toEqual([path, 421]);
     }
-    const socket = new WebSocket(`ws://127.0.0.1:${port}${API}/ws/notifications`, {
+    const socket = new WebSocket(`ws://127.0.0.1:${server.port}${API}/ws/notifications`, {
       headers: { host },
     });
     const status = await new Promise<number>((resolve, reject) => {
@@ -104,17 +90,21 @@ describe("the Host a request names", () => {
 describe("mailed links", () => {
   it("point at the configured public origin, not at the Host of the request", async () => {
     const email = "links@example.test";
-    await app.inject({
+    await server.app.inject({
       method: "POST",
       url: `${API}/auth/register`,
-      payload: { email, password: "long enough", pow_token: await proofToken(app, "register") },
+      payload: {
+        email,
+        password: "long enough",
+        pow_token: await proofToken(server.app, "register"),
+      },
     });
-    const asked = await send(`localhost:${port}`, `${API}/auth/forgot-password`, {
+    const asked = await send(`localhost:${server.port}`, `${API}/auth/forgot-password`, {
       method: "POST",
-      body: { email, pow_token: await proofToken(app, "password_reset") },
+      body: { email, pow_token: await proofToken(server.app, "password_reset") },
     });
     expect(asked.status).toBe(200);
-    const mailbox = await app.inject({ method: "GET", url: `/__dev/mailbox?to=${email}` });
+    const mailbox = await server.app.inject({ method: "GET", url: `/__dev/mailbox?to=${email}` });
     const [mail] = mailbox.json().messages as { link: string; body: string }[];
     expect(mail?.link).toMatch(/^https:\/\/quorvel\.example\.test\/app\/reset-password\?token=/);
     expect(mail?.body).toContain(mail?.link);

@@ -1,53 +1,43 @@
 // The same server over a real loopback socket, as the client and the shell reach it.
 
-import type { FastifyInstance } from "fastify";
 import type { AddressInfo } from "node:net";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { buildServer } from "../src/server.js";
-import { FIXTURE_INDEX, makeWorkspace } from "./helpers.js";
+import { describe, expect, it } from "vitest";
+import { FIXTURE_INDEX, serverFixture } from "./helpers.js";
 
-const workspace = makeWorkspace();
-let app: FastifyInstance;
-let base: string;
-
-beforeAll(async () => {
-  app = await buildServer({ webDist: workspace.webDist, dataDir: workspace.dataDir });
-  app.post("/app/api/__echo", async (request) => ({ received: request.body }));
-  await app.listen({ host: "127.0.0.1", port: 0 });
-  const address = app.server.address() as AddressInfo;
-  base = `http://127.0.0.1:${address.port}`;
-});
-
-afterAll(async () => {
-  await app.close();
-  workspace.cleanup();
-});
+const server = serverFixture(
+  {},
+  {
+    listen: true,
+    routes: (app) => app.post("/app/api/__echo", async (request) => ({ received: request.body })),
+  },
+);
+const base = () => `http://127.0.0.1:${server.port}`;
 
 describe("over a socket", () => {
   it("listens on loopback", () => {
-    expect((app.server.address() as AddressInfo).address).toBe("127.0.0.1");
+    expect((server.app.server.address() as AddressInfo).address).toBe("127.0.0.1");
   });
 
   it("answers health, the not-found shape and the client page", async () => {
-    const health = await fetch(`${base}/app/api/health`);
+    const health = await fetch(`${base()}/app/api/health`);
     expect(health.status).toBe(200);
     expect(await health.json()).toEqual({ status: "ok" });
 
-    const missing = await fetch(`${base}/app/api/missing`);
+    const missing = await fetch(`${base()}/app/api/missing`);
     expect(missing.status).toBe(404);
     expect(await missing.json()).toEqual({ detail: "Not Found" });
 
-    const page = await fetch(`${base}/app/goals/7`);
+    const page = await fetch(`${base()}/app/goals/7`);
     expect(page.status).toBe(200);
     expect(await page.text()).toBe(FIXTURE_INDEX);
 
-    const redirect = await fetch(`${base}/app`, { redirect: "manual" });
+    const redirect = await fetch(`${base()}/app`, { redirect: "manual" });
     expect(redirect.status).toBe(302);
     expect(redirect.headers.get("location")).toBe("/app/");
   });
 
   it("answers a malformed JSON body with 400 in the detail shape", async () => {
-    const response = await fetch(`${base}/app/api/__echo`, {
+    const response = await fetch(`${base()}/app/api/__echo`, {
       method: "POST",
       headers: { "content-type": "application/json" },
       body: '{"title": "unfinished',

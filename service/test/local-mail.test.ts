@@ -1,47 +1,34 @@
 // A local run shows each outgoing mail: the sink sees it as stored (its link on the configured
 // origin, whatever Host the request named) and the dev mailbox page lists it, escaped.
 
-import type { FastifyInstance } from "fastify";
-import type { AddressInfo } from "node:net";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { mailLines, type OutgoingMail } from "../src/mail.js";
 import { buildServer } from "../src/server.js";
-import { API, makeWorkspace, proofToken } from "./helpers.js";
+import { API, makeWorkspace, serverFixture, proofToken } from "./helpers.js";
 
 const PUBLIC_ORIGIN = "https://tasks.example.test";
-const workspace = makeWorkspace();
 const sent: OutgoingMail[] = [];
-let app: FastifyInstance;
-let port: number;
 
-beforeAll(async () => {
-  app = await buildServer({
-    webDist: workspace.webDist,
-    dataDir: workspace.dataDir,
+const server = serverFixture(
+  {
     publicOrigin: PUBLIC_ORIGIN,
     auth: { powDifficulty: 0, emailVerification: true, devRoutes: true },
     mailSink: (message) => sent.push(message),
-  });
-  await app.listen({ host: "127.0.0.1", port: 0 });
-  port = (app.server.address() as AddressInfo).port;
-});
-
-afterAll(async () => {
-  await app.close();
-  workspace.cleanup();
-});
+  },
+  { listen: true },
+);
 
 describe("local mail", () => {
   it("hands each stored mail to the sink with its link on the public origin", async () => {
     const email = "new@example.test";
     // A real request over the socket under another of the service's names.
-    const answer = await fetch(`http://localhost:${port}${API}/auth/register`, {
+    const answer = await fetch(`http://localhost:${server.port}${API}/auth/register`, {
       method: "POST",
       headers: { "content-type": "application/json" },
       body: JSON.stringify({
         email,
         password: "long enough secret",
-        pow_token: await proofToken(app, "register"),
+        pow_token: await proofToken(server.app, "register"),
       }),
     });
     expect(answer.status).toBeLessThan(300);
@@ -49,11 +36,11 @@ describe("local mail", () => {
     const [mail] = sent as [OutgoingMail];
     expect(mail.to).toBe(email);
     expect(mail.link).toMatch(/^https:\/\/tasks\.example\.test\/app\/verify-email\?token=[\w-]+$/);
-    const printed = mailLines(mail, `http://127.0.0.1:${port}/__dev/mail`);
+    const printed = mailLines(mail, `http://127.0.0.1:${server.port}/__dev/mail`);
     expect(printed).toContain(`mail to ${email}: ${mail.subject}`);
     expect(printed).toContain(mail.link);
 
-    const page = await fetch(`http://127.0.0.1:${port}/__dev/mail`);
+    const page = await fetch(`http://127.0.0.1:${server.port}/__dev/mail`);
     expect(page.headers.get("content-type")).toMatch(/^text\/html/);
     const html = await page.text();
     expect(html).toContain(`<a href="${mail.link}">`);
@@ -61,12 +48,12 @@ describe("local mail", () => {
   });
 
   it("escapes what a mail holds and links only http(s) addresses", async () => {
-    app.db
+    server.app.db
       .prepare(
         "INSERT INTO outgoing_mail (recipient, subject, body, link, created_at) VALUES (?, ?, ?, ?, ?)",
       )
       .run("x@example.test", "<script>alert(1)</script>", "a & b", "javascript:alert(1)", "now");
-    const html = await (await fetch(`http://127.0.0.1:${port}/__dev/mail`)).text();
+    const html = await (await fetch(`http://127.0.0.1:${server.port}/__dev/mail`)).text();
     expect(html).not.toContain("<script>");
     expect(html).toContain("&lt;script&gt;alert(1)&lt;/script&gt;");
     expect(html).toContain("a &amp; b");

@@ -1,35 +1,21 @@
 // The sign-in throttle under pressure: parallel guesses, one client trying many addresses, and
 // proofs that grow harder as failures pile up.
 
-import type { FastifyInstance } from "fastify";
-import { createHash } from "node:crypto";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { buildServer } from "../src/server.js";
-import { API, errorDetail, makeWorkspace } from "./helpers.js";
-
-const workspace = makeWorkspace();
-let app: FastifyInstance;
+import { describe, expect, it } from "vitest";
+import { proofToken, solveProof } from "../../packages/test-support/proof-of-work.js";
+import { API, errorDetail, serverFixture } from "./helpers.js";
 
 const BASE_DIFFICULTY = 1;
 const PER_ADDRESS = 3;
 const PER_CLIENT = 6;
 
-beforeAll(async () => {
-  app = await buildServer({
-    webDist: workspace.webDist,
-    dataDir: workspace.dataDir,
-    auth: {
-      powDifficulty: BASE_DIFFICULTY,
-      emailVerification: false,
-      loginFailuresBeforeProof: PER_ADDRESS,
-      clientLoginFailuresBeforeProof: PER_CLIENT,
-    },
-  });
-});
-
-afterAll(async () => {
-  await app.close();
-  workspace.cleanup();
+const server = serverFixture({
+  auth: {
+    powDifficulty: BASE_DIFFICULTY,
+    emailVerification: false,
+    loginFailuresBeforeProof: PER_ADDRESS,
+    clientLoginFailuresBeforeProof: PER_CLIENT,
+  },
 });
 
 let serial = 0;
@@ -39,7 +25,7 @@ const newClient = () => `10.0.0.${++serial}`;
 const newEmail = () => `throttle-${++serial}@example.test`;
 
 function login(client: string, email: string, password: string, powToken?: string) {
-  return app.inject({
+  return server.app.inject({
     method: "POST",
     url: `${API}/auth/login`,
     remoteAddress: client,
@@ -48,7 +34,7 @@ function login(client: string, email: string, password: string, powToken?: strin
 }
 
 async function challenge(client: string) {
-  const answer = await app.inject({
+  const answer = await server.app.inject({
     method: "GET",
     url: `${API}/auth/pow/challenge?context=login`,
     remoteAddress: client,
@@ -58,18 +44,11 @@ async function challenge(client: string) {
 }
 
 async function solve(client: string, issued: Awaited<ReturnType<typeof challenge>>) {
-  const zeros = "0".repeat(issued.difficulty);
-  let nonce = 0;
-  while (
-    !createHash("sha256").update(`${issued.challenge}:${nonce}`).digest("hex").startsWith(zeros)
-  ) {
-    nonce += 1;
-  }
-  const answer = await app.inject({
+  const answer = await server.app.inject({
     method: "POST",
     url: `${API}/auth/pow/verify`,
     remoteAddress: client,
-    payload: { challenge_id: issued.challenge_id, nonce: String(nonce), context: "login" },
+    payload: { challenge_id: issued.challenge_id, nonce: solveProof(issued), context: "login" },
   });
   expect(answer.statusCode).toBe(200);
   return (answer.json() as { token: string }).token;
@@ -78,32 +57,22 @@ async function solve(client: string, issued: Awaited<ReturnType<typeof challenge
 async function registered() {
   const email = newEmail();
   const client = newClient();
-  const issued = await app.inject({
-    method: "GET",
-    url: `${API}/auth/pow/challenge?context=register`,
-    remoteAddress: client,
-  });
-  const { challenge_id, challenge: text, difficulty } = issued.json();
-  let nonce = 0;
-  while (
-    !createHash("sha256")
-      .update(`${text}:${nonce}`)
-      .digest("hex")
-      .startsWith("0".repeat(difficulty))
-  ) {
-    nonce += 1;
-  }
-  const verified = await app.inject({
-    method: "POST",
-    url: `${API}/auth/pow/verify`,
-    remoteAddress: client,
-    payload: { challenge_id, nonce: String(nonce), context: "register" },
-  });
-  const answer = await app.inject({
+  const token = await proofToken(
+    async (url, payload) =>
+      (
+        await server.app.inject(
+          payload
+            ? { method: "POST", url: API + url, payload, remoteAddress: client }
+            : { method: "GET", url: API + url, remoteAddress: client },
+        )
+      ).json(),
+    "register",
+  );
+  const answer = await server.app.inject({
     method: "POST",
     url: `${API}/auth/register`,
     remoteAddress: client,
-    payload: { email, password: PASSWORD, pow_token: verified.json().token },
+    payload: { email, password: PASSWORD, pow_token: token },
   });
   expect(answer.statusCode).toBe(201);
   return email;

@@ -1,45 +1,35 @@
 // The live-notification socket over a real loopback connection: who may listen, what a push
 // announces and to whom, and how a sign-out ends the listening.
 
-import type { FastifyInstance } from "fastify";
 import { randomUUID } from "node:crypto";
-import type { AddressInfo } from "node:net";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { beforeAll, describe, expect, it } from "vitest";
 import { WebSocket } from "ws";
-import { buildServer } from "../src/server.js";
 import { issueEmailToken } from "../src/mail.js";
 import { createSession } from "../src/sessions.js";
 import { insertUser } from "../src/users.js";
-import { API, desktopHeaders, makeWorkspace } from "./helpers.js";
+import { API, desktopHeaders, serverFixture } from "./helpers.js";
 
-const workspace = makeWorkspace();
-let app: FastifyInstance;
 let socketUrl: string;
 
-beforeAll(async () => {
-  app = await buildServer({
-    webDist: workspace.webDist,
-    dataDir: workspace.dataDir,
+const server = serverFixture(
+  {
     socketAuthTimeoutMs: 300,
-  });
-  await app.listen({ host: "127.0.0.1", port: 0 });
-  const { port } = app.server.address() as AddressInfo;
-  socketUrl = `ws://127.0.0.1:${port}${API}/ws/notifications`;
-});
+  },
+  { listen: true },
+);
 
-afterAll(async () => {
-  await app.close();
-  workspace.cleanup();
+beforeAll(() => {
+  socketUrl = `ws://127.0.0.1:${server.port}${API}/ws/notifications`;
 });
 
 let serial = 0;
 function newUser() {
-  const user = insertUser(app.db, {
+  const user = insertUser(server.app.db, {
     email: `socket-${++serial}@example.test`,
     passwordHash: "x",
     displayName: null,
   });
-  return { id: user.id, token: createSession(app.db, user.id) };
+  return { id: user.id, token: createSession(server.app.db, user.id) };
 }
 
 /** A client socket that records its messages and how it closed. */
@@ -69,7 +59,7 @@ const cookie = (token: string) => ({ cookie: `quorvel_session=${token}` });
 async function webClient(token: string, userId: number) {
   const client = listen(cookie(token));
   await client.opened;
-  await until(() => app.notifications.count(userId) > 0, "the socket to be admitted");
+  await until(() => server.app.notifications.count(userId) > 0, "the socket to be admitted");
   return client;
 }
 
@@ -85,7 +75,7 @@ const create = (entityType: "todo" | "log_item" | "user_profile", patch: object)
 });
 
 async function push(token: string, operations: object[]) {
-  const response = await app.inject({
+  const response = await server.app.inject({
     method: "POST",
     url: `${API}/sync/push`,
     headers: desktopHeaders(token),
@@ -103,7 +93,7 @@ describe("who may listen", () => {
     const desktopSocket = listen();
     await desktopSocket.opened;
     desktopSocket.socket.send(JSON.stringify({ type: "authenticate", token: desktop.token }));
-    await until(() => app.notifications.count(desktop.id) === 1, "the token to be accepted");
+    await until(() => server.app.notifications.count(desktop.id) === 1, "the token to be accepted");
 
     await push(desktop.token, [create("todo", { title: "Desk" })]);
     await until(() => desktopSocket.messages.length === 1, "the desktop notification");
@@ -125,7 +115,7 @@ describe("who may listen", () => {
     let headers: Record<string, string> = {};
     if (setup === "ended") {
       headers = cookie(user.token);
-      await app.inject({ method: "POST", url: `${API}/auth/logout`, headers });
+      await server.app.inject({ method: "POST", url: `${API}/auth/logout`, headers });
     } else if (setup === "foreign") {
       headers = { ...cookie(user.token), origin: "https://elsewhere.example" };
     }
@@ -133,7 +123,7 @@ describe("who may listen", () => {
     await client.opened;
     if (message !== null) client.socket.send(message);
     expect(await client.closed).toBe(1008);
-    expect(app.notifications.count(user.id)).toBe(0);
+    expect(server.app.notifications.count(user.id)).toBe(0);
   });
 });
 
@@ -151,7 +141,7 @@ describe("what a push announces", () => {
     const other = newUser();
     const first = await webClient(user.token, user.id);
     const second = await webClient(user.token, user.id);
-    await until(() => app.notifications.count(user.id) === 2, "both sockets");
+    await until(() => server.app.notifications.count(user.id) === 2, "both sockets");
     const stranger = await webClient(other.token, other.id);
 
     await push(user.token, operations);
@@ -182,13 +172,17 @@ describe("what a push announces", () => {
 describe("signing out", () => {
   it("closes the session's sockets with 1008 and leaves other sessions listening", async () => {
     const user = newUser();
-    const otherSession = createSession(app.db, user.id);
+    const otherSession = createSession(server.app.db, user.id);
     const ending = await webClient(user.token, user.id);
     const staying = await webClient(otherSession, user.id);
 
-    await app.inject({ method: "POST", url: `${API}/auth/logout`, headers: cookie(user.token) });
+    await server.app.inject({
+      method: "POST",
+      url: `${API}/auth/logout`,
+      headers: cookie(user.token),
+    });
     expect(await ending.closed).toBe(1008);
-    await until(() => app.notifications.count(user.id) === 1, "the ended socket to go");
+    await until(() => server.app.notifications.count(user.id) === 1, "the ended socket to go");
     await push(otherSession, [create("todo", { title: "Still here" })]);
     await until(() => staying.messages.length === 1, "the remaining socket's notification");
     staying.socket.close();
@@ -201,24 +195,24 @@ describe("a password reset", () => {
     const other = newUser();
     const web = await webClient(user.token, user.id);
     const bystander = await webClient(other.token, other.id);
-    const used = issueEmailToken(app.db, user.id, "reset");
-    const spare = issueEmailToken(app.db, user.id, "reset");
-    const othersLink = issueEmailToken(app.db, other.id, "reset");
+    const used = issueEmailToken(server.app.db, user.id, "reset");
+    const spare = issueEmailToken(server.app.db, user.id, "reset");
+    const othersLink = issueEmailToken(server.app.db, other.id, "reset");
 
     const reset = (token: string) =>
-      app.inject({
+      server.app.inject({
         method: "POST",
         url: `${API}/auth/reset-password`,
         payload: { token, new_password: "a brand new secret" },
       });
     expect((await reset(used)).statusCode).toBe(200);
     expect(await web.closed).toBe(1008);
-    await until(() => app.notifications.count(user.id) === 0, "the socket to be dropped");
+    await until(() => server.app.notifications.count(user.id) === 0, "the socket to be dropped");
 
     // A second mailed link (perhaps in a mailbox someone else reads) no longer works.
     expect((await reset(spare)).statusCode).toBe(400);
     // Other people keep their sockets and their links.
-    expect(app.notifications.count(other.id)).toBe(1);
+    expect(server.app.notifications.count(other.id)).toBe(1);
     expect((await reset(othersLink)).statusCode).toBe(200);
     bystander.socket.close();
   });

@@ -1,45 +1,35 @@
-import type { FastifyInstance } from "fastify";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { buildServer } from "../src/server.js";
-import { API, makeWorkspace, proofToken, signUpDesktop } from "./helpers.js";
+import { beforeAll, describe, expect, it } from "vitest";
+import { API, serverFixture, proofToken, signUpDesktop } from "./helpers.js";
 
-const workspace = makeWorkspace();
-let app: FastifyInstance;
 let ann: Record<string, string>;
 let ben: Record<string, string>;
 
-const signUp = (email: string) => signUpDesktop(app, email);
+const signUp = (email: string) => signUpDesktop(server.app, email);
+
+const server = serverFixture({
+  auth: { powDifficulty: 1, emailVerification: false },
+});
 
 beforeAll(async () => {
-  app = await buildServer({
-    webDist: workspace.webDist,
-    dataDir: workspace.dataDir,
-    auth: { powDifficulty: 1, emailVerification: false },
-  });
   ann = await signUp("ann@example.test");
   // Ben signs in by cookie, as the web client does.
-  const ben0 = await app.inject({
+  const ben0 = await server.app.inject({
     method: "POST",
     url: `${API}/auth/register`,
     payload: {
       email: "ben@example.test",
       password: "long enough",
-      pow_token: await proofToken(app, "register"),
+      pow_token: await proofToken(server.app, "register"),
     },
   });
   ben = { cookie: `quorvel_session=${ben0.cookies[0]?.value}` };
 });
 
-afterAll(async () => {
-  await app.close();
-  workspace.cleanup();
-});
-
 const read = async (headers: Record<string, string>) =>
-  (await app.inject({ method: "GET", url: `${API}/users/me/preferences`, headers })).json();
+  (await server.app.inject({ method: "GET", url: `${API}/users/me/preferences`, headers })).json();
 
 const patch = (headers: Record<string, string>, payload: object) =>
-  app.inject({ method: "PATCH", url: `${API}/users/me/preferences`, headers, payload });
+  server.app.inject({ method: "PATCH", url: `${API}/users/me/preferences`, headers, payload });
 
 describe("preferences", () => {
   it("start empty, take only the fields sent and answer the updated user", async () => {
@@ -68,7 +58,7 @@ describe("preferences", () => {
     };
     expect(second.json()).toEqual({ user: expect.any(Object), preferences: expected });
     expect(await read(ann)).toEqual({ preferences: expected });
-    const me = await app.inject({ method: "GET", url: `${API}/auth/me`, headers: ann });
+    const me = await server.app.inject({ method: "GET", url: `${API}/auth/me`, headers: ann });
     expect(me.json().user.preferences).toEqual(expected);
   });
 
@@ -83,7 +73,7 @@ describe("preferences", () => {
     expect((await read(ann)).preferences).toMatchObject({ enable_planning: true });
     expect((await read(ann)).preferences).not.toHaveProperty("communities_label");
 
-    const benMe = await app.inject({ method: "GET", url: `${API}/auth/me`, headers: ben });
+    const benMe = await server.app.inject({ method: "GET", url: `${API}/auth/me`, headers: ben });
     expect(benMe.json().user.email).toBe("ben@example.test");
   });
 

@@ -1,36 +1,24 @@
 // Mentions in pushed tasks: who can be found through them and what a failure tells the pusher.
 
-import type { FastifyInstance } from "fastify";
 import { randomUUID } from "node:crypto";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { buildServer } from "../src/server.js";
-import { API, errorDetail, insertSignedInUser, makeWorkspace } from "./helpers.js";
+import { describe, expect, it } from "vitest";
+import { API, errorDetail, insertSignedInUser, serverFixture } from "./helpers.js";
 
-const workspace = makeWorkspace();
-let app: FastifyInstance;
-
-beforeAll(async () => {
-  app = await buildServer({ webDist: workspace.webDist, dataDir: workspace.dataDir });
-});
-
-afterAll(async () => {
-  await app.close();
-  workspace.cleanup();
-});
+const server = serverFixture();
 
 let serial = 0;
 const newUser = (displayName: string | null) =>
-  insertSignedInUser(app.db, `mention-${++serial}@example.test`, displayName);
+  insertSignedInUser(server.app.db, `mention-${++serial}@example.test`, displayName);
 
 /** `user` lets `sharer` share tasks with them. */
 function allow(user: { id: number }, sharer: { id: number }) {
-  app.db
+  server.app.db
     .prepare("INSERT INTO share_permissions (user_id, sharer_id) VALUES (?, ?)")
     .run(user.id, sharer.id);
 }
 
 function pushMentions(headers: Record<string, string>, mentions: unknown[]) {
-  return app.inject({
+  return server.app.inject({
     method: "POST",
     url: `${API}/sync/push`,
     headers,
@@ -85,7 +73,7 @@ describe("mentions", () => {
     );
     expect(response.statusCode).toBe(422);
     expect(errorDetail(response.json()).message).toContain("operations.0.patch.mentions");
-    const boot = await app.inject({
+    const boot = await server.app.inject({
       method: "GET",
       url: `${API}/sync/bootstrap`,
       headers: ann.headers,
@@ -99,7 +87,7 @@ describe("the people a user may share with", () => {
     const ann = newUser("Ann");
     const ben = newUser(null);
     allow(ben, ann);
-    const boot = await app.inject({
+    const boot = await server.app.inject({
       method: "GET",
       url: `${API}/sync/bootstrap`,
       headers: ann.headers,

@@ -1,29 +1,18 @@
 // Pushed fields are held to the same rules as the direct routes: names the record really has,
 // values the settings routes would accept.
 
-import type { FastifyInstance } from "fastify";
 import { randomUUID } from "node:crypto";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { buildServer } from "../src/server.js";
-import { API, errorDetail, insertSignedInUser, makeWorkspace } from "./helpers.js";
+import { describe, expect, it } from "vitest";
+import { API, errorDetail, insertSignedInUser, serverFixture } from "./helpers.js";
 
-const workspace = makeWorkspace();
-let app: FastifyInstance;
-
-beforeAll(async () => {
-  app = await buildServer({ webDist: workspace.webDist, dataDir: workspace.dataDir });
-});
-
-afterAll(async () => {
-  await app.close();
-  workspace.cleanup();
-});
+const server = serverFixture();
 
 let serial = 0;
-const newUser = () => insertSignedInUser(app.db, `validation-${++serial}@example.test`, "Ann");
+const newUser = () =>
+  insertSignedInUser(server.app.db, `validation-${++serial}@example.test`, "Ann");
 
 function push(headers: Record<string, string>, operation: object) {
-  return app.inject({
+  return server.app.inject({
     method: "POST",
     url: `${API}/sync/push`,
     headers,
@@ -33,7 +22,7 @@ function push(headers: Record<string, string>, operation: object) {
 
 async function profileUpdate(patch: object) {
   const ann = newUser();
-  const boot = await app.inject({
+  const boot = await server.app.inject({
     method: "GET",
     url: `${API}/sync/bootstrap`,
     headers: ann.headers,
@@ -48,7 +37,11 @@ async function profileUpdate(patch: object) {
     base_snapshot: null,
     patch,
   });
-  const after = await app.inject({ method: "GET", url: `${API}/auth/me`, headers: ann.headers });
+  const after = await server.app.inject({
+    method: "GET",
+    url: `${API}/auth/me`,
+    headers: ann.headers,
+  });
   return { response, before: user, after: after.json().user };
 }
 

@@ -2,27 +2,23 @@
 // value, replays of an operation id answered without applying again, deleted records closed to
 // changes, settings changes in the feed, tombstones in the bootstrap, the account checked.
 
-import type { FastifyInstance } from "fastify";
 import { randomUUID } from "node:crypto";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { buildServer } from "../src/server.js";
+import { describe, expect, it } from "vitest";
 import { createSession } from "../src/sessions.js";
 import { insertUser } from "../src/users.js";
-import { API, desktopHeaders, errorDetail, makeWorkspace } from "./helpers.js";
+import { API, desktopHeaders, errorDetail, serverFixture } from "./helpers.js";
 
-const workspace = makeWorkspace();
-let app: FastifyInstance;
 type Headers = Record<string, string>;
 type Body = Record<string, any>; // eslint-disable-line @typescript-eslint/no-explicit-any
 
 let serial = 0;
 function newUser(): { id: number; headers: Headers } {
-  const user = insertUser(app.db, {
+  const user = insertUser(server.app.db, {
     email: `faithful-${++serial}@example.test`,
     passwordHash: "x",
     displayName: "Ann",
   });
-  return { id: user.id, headers: desktopHeaders(createSession(app.db, user.id)) };
+  return { id: user.id, headers: desktopHeaders(createSession(server.app.db, user.id)) };
 }
 
 async function call(
@@ -31,7 +27,7 @@ async function call(
   url: string,
   payload?: object,
 ) {
-  const response = await app.inject({ method, url: `${API}${url}`, headers, payload });
+  const response = await server.app.inject({ method, url: `${API}${url}`, headers, payload });
   return { status: response.statusCode, body: response.json() as Body };
 }
 
@@ -70,17 +66,8 @@ const update = (clientId: string, base: Body, patch: Body, fields: Body = {}) =>
     ...fields,
   });
 
-beforeAll(async () => {
-  app = await buildServer({
-    webDist: workspace.webDist,
-    dataDir: workspace.dataDir,
-    auth: { powDifficulty: 0, emailVerification: false },
-  });
-});
-
-afterAll(async () => {
-  await app.close();
-  workspace.cleanup();
+const server = serverFixture({
+  auth: { powDifficulty: 0, emailVerification: false },
 });
 
 describe("conflicts", () => {

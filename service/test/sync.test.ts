@@ -1,16 +1,11 @@
 // The sync contract of the stand-in: bootstrap, change feed and push, each user alone with their
 // records, two devices converging on one record.
 
-import type { FastifyInstance } from "fastify";
 import { randomUUID } from "node:crypto";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { buildServer } from "../src/server.js";
+import { describe, expect, it } from "vitest";
 import { createSession } from "../src/sessions.js";
 import { insertUser } from "../src/users.js";
-import { API, desktopHeaders, errorDetail, makeWorkspace } from "./helpers.js";
-
-const workspace = makeWorkspace();
-let app: FastifyInstance;
+import { API, desktopHeaders, errorDetail, serverFixture } from "./helpers.js";
 
 type Headers = Record<string, string>;
 interface Result {
@@ -24,12 +19,12 @@ interface Result {
 
 let serial = 0;
 function newUser(displayName: string): { id: number; headers: Headers } {
-  const user = insertUser(app.db, {
+  const user = insertUser(server.app.db, {
     email: `sync-${++serial}@example.test`,
     passwordHash: "x",
     displayName,
   });
-  return { id: user.id, headers: desktopHeaders(createSession(app.db, user.id)) };
+  return { id: user.id, headers: desktopHeaders(createSession(server.app.db, user.id)) };
 }
 
 interface Operation {
@@ -52,7 +47,7 @@ const op = (fields: Operation) => ({
 });
 
 async function push(headers: Headers, operations: object[]) {
-  const response = await app.inject({
+  const response = await server.app.inject({
     method: "POST",
     url: `${API}/sync/push`,
     headers,
@@ -68,21 +63,12 @@ async function pushOk(headers: Headers, operations: object[]) {
 }
 
 async function get(headers: Headers, url: string) {
-  const response = await app.inject({ method: "GET", url: `${API}${url}`, headers });
+  const response = await server.app.inject({ method: "GET", url: `${API}${url}`, headers });
   return { status: response.statusCode, body: response.json() };
 }
 
-beforeAll(async () => {
-  app = await buildServer({
-    webDist: workspace.webDist,
-    dataDir: workspace.dataDir,
-    auth: { powDifficulty: 0, emailVerification: false },
-  });
-});
-
-afterAll(async () => {
-  await app.close();
-  workspace.cleanup();
+const server = serverFixture({
+  auth: { powDifficulty: 0, emailVerification: false },
 });
 
 describe("push", () => {
@@ -279,7 +265,7 @@ describe("push", () => {
     const ann = newUser("Ann");
     const ben = newUser("Ben");
     const cid = newUser("Cid");
-    const allow = app.db.prepare(
+    const allow = server.app.db.prepare(
       "INSERT INTO share_permissions (user_id, sharer_id) VALUES (?, ?)",
     );
     allow.run(ben.id, ann.id);
@@ -338,7 +324,7 @@ describe("who asks", () => {
     ["GET", "/sync/changes"],
     ["POST", "/sync/push"],
   ] as const)("%s %s refuses a request without a session", async (method, url) => {
-    const response = await app.inject({
+    const response = await server.app.inject({
       method,
       url: `${API}${url}`,
       payload: method === "POST" ? { operations: [] } : undefined,
@@ -455,7 +441,7 @@ describe("bad input", () => {
     const operations = Array.isArray(body.operations)
       ? [good, ...body.operations]
       : body.operations;
-    const response = await app.inject({
+    const response = await server.app.inject({
       method: "POST",
       url: `${API}/sync/push`,
       headers: ann.headers,

@@ -2,13 +2,11 @@
 // security policy that lets only the page's own inline scripts run, no framing by other sites,
 // and no type sniffing of anything the service sends.
 
-import type { FastifyInstance } from "fastify";
 import { createHash } from "node:crypto";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { buildServer } from "../src/server.js";
-import { API, makeWorkspace } from "./helpers.js";
+import { describe, expect, it } from "vitest";
+import { API, serverFixture } from "./helpers.js";
 
 const BASE_SCRIPT = '\n      window.__BASE_PATH__ = "/app/";\n    ';
 const THEME_SCRIPT = "document.documentElement.classList.add('dark');";
@@ -20,22 +18,8 @@ const PAGE = `<!doctype html><html><head><script>${BASE_SCRIPT}</script>
 const hashOf = (text: string) =>
   `'sha256-${createHash("sha256").update(text, "utf8").digest("base64")}'`;
 
-const workspace = makeWorkspace();
-let app: FastifyInstance;
-
-beforeAll(async () => {
-  writeFileSync(join(workspace.webDist, "index.html"), PAGE);
-  app = await buildServer({
-    webDist: workspace.webDist,
-    dataDir: workspace.dataDir,
-    publicOrigin: "https://quorvel.example.test",
-  });
-});
-
-afterAll(async () => {
-  await app.close();
-  workspace.cleanup();
-});
+const server = serverFixture({ publicOrigin: "https://quorvel.example.test" });
+writeFileSync(join(server.workspace.webDist, "index.html"), PAGE);
 
 function directives(policy: string | undefined): Map<string, string[]> {
   const map = new Map<string, string[]>();
@@ -50,7 +34,7 @@ describe("the web client's pages", () => {
   it.each(["/app/", "/app/index.html", "/app/settings/profile", "/app/u/42"])(
     "%s comes with a policy that runs only the page's own scripts and forbids framing",
     async (url) => {
-      const response = await app.inject({ method: "GET", url });
+      const response = await server.app.inject({ method: "GET", url });
       expect(response.statusCode).toBe(200);
       expect(response.body).toBe(PAGE);
       const policy = directives(response.headers["content-security-policy"] as string);
@@ -77,7 +61,7 @@ describe("the web client's pages", () => {
     ["/app/settings?embed=true", "'none'"],
     ["/app/r/abc123/more?embed=true", "'none'"],
   ])("%s may be framed by %s", async (url, ancestors) => {
-    const response = await app.inject({ method: "GET", url });
+    const response = await server.app.inject({ method: "GET", url });
     const policy = directives(response.headers["content-security-policy"] as string);
     expect(policy.get("frame-ancestors")).toEqual([ancestors]);
     expect(policy.get("script-src")).toContain(hashOf(THEME_SCRIPT));
@@ -86,16 +70,16 @@ describe("the web client's pages", () => {
 
   it("follows a rebuilt page: the policy names the scripts the page holds now", async () => {
     const changed = PAGE.replace(THEME_SCRIPT, "console.log('rebuilt');");
-    writeFileSync(join(workspace.webDist, "index.html"), changed);
+    writeFileSync(join(server.workspace.webDist, "index.html"), changed);
     try {
-      const response = await app.inject({ method: "GET", url: "/app/planning" });
+      const response = await server.app.inject({ method: "GET", url: "/app/planning" });
       const scripts = directives(response.headers["content-security-policy"] as string).get(
         "script-src",
       );
       expect(scripts).toContain(hashOf("console.log('rebuilt');"));
       expect(scripts).not.toContain(hashOf(THEME_SCRIPT));
     } finally {
-      writeFileSync(join(workspace.webDist, "index.html"), PAGE);
+      writeFileSync(join(server.workspace.webDist, "index.html"), PAGE);
     }
   });
 
@@ -105,7 +89,7 @@ describe("the web client's pages", () => {
     ["an API answer", `${API}/health`],
     ["an error", `${API}/nothing-here`],
   ])("%s is never type-sniffed", async (_name, url) => {
-    const response = await app.inject({ method: "GET", url });
+    const response = await server.app.inject({ method: "GET", url });
     expect(response.headers["x-content-type-options"]).toBe("nosniff");
   });
 });

@@ -1,6 +1,6 @@
 // The navigation rail: the main areas at the top; activity, sync and the user's avatar below.
 
-import { useState, type MouseEvent, type ReactNode } from "react";
+import { useEffect, useRef, useState, type MouseEvent, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { Link } from "react-router";
 import { readPreferences } from "../lib/auth/preferences";
@@ -89,6 +89,23 @@ export function NavRail({
     setSyncOpen((open) => !open);
   };
 
+  // Escape closes an open pop-over, wherever the focus is, and hands the focus back to the
+  // button that opened it.
+  const activityButton = useRef<HTMLButtonElement>(null);
+  const syncButton = useRef<HTMLButtonElement>(null);
+  useEffect(() => {
+    if (!activityOpen && !syncOpen) return;
+    const opener = activityOpen ? activityButton : syncButton;
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key !== "Escape") return;
+      opener.current?.focus();
+      setActivityOpen(false);
+      setSyncOpen(false);
+    };
+    document.addEventListener("keydown", onKeyDown);
+    return () => document.removeEventListener("keydown", onKeyDown);
+  }, [activityOpen, syncOpen]);
+
   const name = shownName(user);
   return (
     <nav className="nav-rail" aria-label={t("nav.main", "Main navigation")}>
@@ -111,6 +128,7 @@ export function NavRail({
       <div className="rail-footer">
         <div className="rail-popover-anchor">
           <button
+            ref={activityButton}
             type="button"
             className="rail-item"
             aria-expanded={activityOpen}
@@ -129,6 +147,7 @@ export function NavRail({
         </div>
         <div className="rail-popover-anchor">
           <button
+            ref={syncButton}
             type="button"
             className="rail-item"
             aria-expanded={syncOpen}

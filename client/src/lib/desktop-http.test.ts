@@ -271,7 +271,7 @@ describe("desktop fetch: aborting", () => {
     expect(bridge.commands("fetch_cancel")).toEqual([{ rid: 1 }]);
   });
 
-  it("does nothing once the body has been read", async () => {
+  it("an abort after the body was read sends no cancel to the bridge", async () => {
     const bridge = new FakeBridge({ chunks: ["all"] });
     const controller = new AbortController();
     const response = await createDesktopFetch(bridge.invoke)("http://127.0.0.1:19010/x", {

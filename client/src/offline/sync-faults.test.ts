@@ -353,7 +353,7 @@ describe("rebasing after an update that changed nothing", () => {
     const laptop = await signedInDevice();
     const { todo } = await createOfflineTodo(account.userId, { title: "Base" });
     await pushAndPull(account.userId);
-    const phone = await signedInDevice();
+    await signedInDevice(); // the phone, now in use
     const id = (await readOfflineTodoLists(account.userId)).active[0]?.id as number;
     await updateOfflineTodo(account.userId, id, { title: "Same", due_date: "2026-01-01" });
     await pushAndPull(account.userId);
@@ -374,7 +374,6 @@ describe("rebasing after an update that changed nothing", () => {
       }),
     ]);
     expect((await serviceTodos())[0]?.due_date).toBe("2026-01-01");
-    expect(phone).toBeDefined();
   });
 });
 

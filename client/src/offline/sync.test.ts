@@ -258,7 +258,7 @@ describe("one device", () => {
       headers: { "content-type": "application/json" },
       body: JSON.stringify({ user_id: account.userId, sharer_id: friend.userId }),
     });
-    const device = await signedInDevice();
+    await signedInDevice(); // a device of the account, synced once
     await offlineDb.suggestionLists.put({
       userId: account.userId,
       kind: "shareable_friends",
@@ -282,7 +282,6 @@ describe("one device", () => {
       { userId: account.userId, names: [`@${String(friend.user.profile_id)}`] },
     ]);
     expect((await readOfflineTodoLists(account.userId)).active[0]?.mentions).toEqual([]);
-    expect(device).toBeDefined();
   });
 });
 
@@ -427,7 +426,7 @@ describe("two devices of one user", () => {
     laptop.online = true;
     await sync(laptop);
     expect(await countPendingOperations(account.userId)).toBe(0);
-    const phone = await signedInDevice();
+    await signedInDevice(); // the phone, now in use
     const row = await offlineDb.userProfiles.get(account.userId);
     expect(row).toMatchObject({
       syncStatus: "synced",
@@ -436,7 +435,6 @@ describe("two devices of one user", () => {
         preferences: { communities_label: "teams", week_start_day: "monday" },
       },
     });
-    expect(phone).toBeDefined();
   });
 });
 
@@ -494,7 +492,7 @@ describe("bootstrap and feed", () => {
   });
 
   it("a failing page keeps the pages before it, and the next pull continues from there", async () => {
-    const device = await signedInDevice();
+    await signedInDevice(); // a device of the account, synced once
     for (let index = 0; index < 3; index += 1)
       await createOfflineTodo(account.userId, { title: `P${index}` });
     await pushOutbox(account.userId);
@@ -515,7 +513,6 @@ describe("bootstrap and feed", () => {
     expect((await readOfflineTodoLists(account.userId)).active).toHaveLength(2);
     await pullChanges(account.userId);
     expect((await readOfflineTodoLists(account.userId)).active).toHaveLength(3);
-    expect(device).toBeDefined();
   });
 
   it("a bootstrap with a lower cursor lowers the stored one; no network touches nothing", async () => {

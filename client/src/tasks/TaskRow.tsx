@@ -112,7 +112,9 @@ export function TaskRow({
           className="task-check"
           aria-checked={done}
           aria-label={
-            done ? t("tasks.markNotDone", "Mark as not done") : t("tasks.markDone", "Mark as done")
+            done
+              ? t("tasks.markNotDone", 'Mark "{{title}}" as not done', { title })
+              : t("tasks.markDone", 'Mark "{{title}}" as done', { title })
           }
           title={
             blocked ? t("tasks.completeSubItemsFirst", "Complete all sub-items first") : undefined

@@ -3,6 +3,7 @@
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { build, type Rollup } from "vite";
+import { SERVICE_ORIGIN } from "../../support/service-origin";
 
 const HERE = dirname(fileURLToPath(import.meta.url));
 let bundled: Promise<string> | null = null;
@@ -14,7 +15,7 @@ export function offlineHarness(): Promise<string> {
     define: {
       "import.meta.env.QUORVEL_PLATFORM": JSON.stringify("web"),
       "import.meta.env.QUORVEL_API_URL": JSON.stringify("/app/api"),
-      "import.meta.env.QUORVEL_PUBLIC_URL": JSON.stringify("http://127.0.0.1:19010"),
+      "import.meta.env.QUORVEL_PUBLIC_URL": JSON.stringify(SERVICE_ORIGIN),
     },
     build: {
       write: false,

@@ -1,7 +1,7 @@
 // The floating sync badge at the bottom right: shown while something is worth telling (a run,
 // queued changes, conflicts, a failure, no connection); it opens and closes the panel.
 
-import { useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { badgeAlarming, badgeLabel, badgeShown } from "./status-text";
 import { SyncPanel } from "./SyncPanel";
 import { useSyncStatus } from "../../offline/sync-runner/sync-status";
@@ -12,7 +12,22 @@ export function SyncBadge() {
   const status = useSyncStatus();
   const { t } = useTranslate();
   const [open, setOpen] = useState(false);
+  const button = useRef<HTMLButtonElement>(null);
+
+  // Escape closes the open panel and hands the focus back to the badge.
+  useEffect(() => {
+    if (!open) return;
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key !== "Escape") return;
+      button.current?.focus();
+      setOpen(false);
+    };
+    document.addEventListener("keydown", onKeyDown);
+    return () => document.removeEventListener("keydown", onKeyDown);
+  }, [open]);
+
   if (!badgeShown(status)) return null;
+  const label = badgeLabel(status, t);
   return (
     <div className="sync-float">
       {open && (
@@ -21,15 +36,17 @@ export function SyncBadge() {
         </div>
       )}
       <button
+        ref={button}
         type="button"
         className={badgeAlarming(status) ? "sync-badge alarming" : "sync-badge"}
-        aria-label={t("syncStatus.label", "Sync status")}
+        // The name holds the visible text, so that speaking what is shown finds the button.
+        aria-label={`${t("syncStatus.label", "Sync status")}: ${label}`}
         aria-expanded={open}
         data-syncing={status.syncing ? "true" : undefined}
         onClick={() => setOpen((shown) => !shown)}
       >
         <span className="sync-badge-dot" aria-hidden="true" />
-        {badgeLabel(status, t)}
+        {label}
       </button>
     </div>
   );

@@ -22,7 +22,7 @@ const render = (user: object | null = USER) =>
     </Suspense>,
   );
 
-const badge = () => document.querySelector<HTMLButtonElement>('button[aria-label="Sync status"]');
+const badge = () => document.querySelector<HTMLButtonElement>("button.sync-badge");
 
 describe("the badge", () => {
   it("is absent without a user, and says Offline when the window goes offline", async () => {

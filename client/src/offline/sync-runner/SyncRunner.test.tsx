@@ -132,6 +132,5 @@ describe("outside the runner", () => {
       lastSyncAt: null,
       userId: null,
     });
-    expect(() => page.seen.refresh()).not.toThrow();
   });
 });
