@@ -87,7 +87,7 @@ test.describe("axe inside the shell", () => {
       );
     }
     await shell.click(`.task-check[aria-label=${JSON.stringify(`Mark "${TASKS[0]}" as done`)}]`);
-    await shell.waitFor(`document.querySelector(".task-row[data-done] .task-check")`);
+    await shell.waitFor(`document.querySelector(".task-item[data-done] .task-check")`);
     // The completion has reached the service before the page is loaded again.
     const token = await shell.execute<string>(
       `return localStorage.getItem("quorvel.desktop_session_id")`,
@@ -105,7 +105,7 @@ test.describe("axe inside the shell", () => {
       )
       .toEqual([TASKS[0]]);
     for (const scheme of ["light", "dark"] as const) {
-      await inScheme(scheme, "/", ".task-row[data-done]");
+      await inScheme(scheme, "/", ".task-item[data-done]");
       expect(await axeFindings(shell), `home (${scheme})`).toEqual([]);
       writeFileSync(
         join(paths.screenshots, `shell-axe-home-${scheme}.png`),

@@ -43,6 +43,8 @@ async function pushTasks(page: Page, patches: Record<string, unknown>[]) {
 }
 
 const row = (page: Page, name: string) => page.getByRole("region", { name, exact: true });
+const check = (page: Page, rowName: string, title: string) =>
+  task(page, rowName, title).getByRole("checkbox", { name: `Mark "${title}" as done` });
 const task = (page: Page, rowName: string, title: string) =>
   row(page, rowName).getByRole("listitem").filter({ hasText: title });
 
@@ -82,9 +84,7 @@ test("tasks sit in the day rows and move as they are completed, dropped and rest
   await page.screenshot({ path: join(SCREENSHOTS, "task-rows-light.png"), fullPage: true });
 
   // Completing: the task leaves Today and stays in sight under Done; the Finished tab has it.
-  await task(page, "Today", "Water the plants")
-    .getByRole("checkbox", { name: "Mark as done" })
-    .click();
+  await check(page, "Today", "Water the plants").click();
   await expect(task(page, "Today", "Water the plants")).toHaveCount(0);
   await expect(task(page, "Done", "Water the plants")).toBeVisible();
   await expect(row(page, "Today")).toContainText("1 / 3 closed");
@@ -106,7 +106,7 @@ test("tasks sit in the day rows and move as they are completed, dropped and rest
   await expect(task(page, "Quorvel", "Pay the rent")).toBeVisible();
 
   // A daily recurring task done for today leaves Today and waits under Recurring.
-  await task(page, "Today", "Stretch").getByRole("checkbox", { name: "Mark as done" }).click();
+  await check(page, "Today", "Stretch").click();
   await expect(task(page, "Today", "Stretch")).toHaveCount(0);
   await expect(task(page, "Done", "Stretch")).toBeVisible();
   await page.getByRole("link", { name: /^Recurring/ }).click();
@@ -116,16 +116,14 @@ test("tasks sit in the day rows and move as they are completed, dropped and rest
   // The service stops: completing a recurring task says so and the task stays where it was.
   await setServiceMode("down");
   try {
-    await task(page, "Today", "Meditate").getByRole("checkbox", { name: "Mark as done" }).click();
+    await check(page, "Today", "Meditate").click();
     await expect(page.getByText("Failed to complete recurring todo")).toBeVisible();
     await expect(task(page, "Today", "Meditate")).toBeVisible();
-    await expect(
-      task(page, "Today", "Meditate").getByRole("checkbox", { name: "Mark as done" }),
-    ).toHaveAttribute("aria-checked", "false");
+    await expect(check(page, "Today", "Meditate")).toHaveAttribute("aria-checked", "false");
   } finally {
     await setServiceMode("up");
   }
-  await task(page, "Today", "Meditate").getByRole("checkbox", { name: "Mark as done" }).click();
+  await check(page, "Today", "Meditate").click();
   await expect(task(page, "Today", "Meditate")).toHaveCount(0);
 
   // What was done survives a reload: it is in the local store and on the service.
