@@ -1,6 +1,7 @@
-// Start-up, in order: the origins and the desktop flag (computed as their modules load), the
-// language facility, the offline rule of the runtime, the query cache, then the mounted tree.
+// Start-up, in order: the origins (computed as their module loads), the language facility, the
+// service-worker rule of the platform, the query cache, then the mounted tree.
 
+import { platform } from "@platform";
 import { QueryClientProvider } from "@tanstack/react-query";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
@@ -13,7 +14,6 @@ import { BASE_PATH } from "./lib/build-constants";
 import { initI18n } from "./lib/i18n";
 import "./lib/origins";
 import { createQueryClient } from "./lib/query-client";
-import { IS_DESKTOP_SHELL } from "./lib/runtime";
 import { applyServiceWorkerPolicy } from "./lib/service-worker";
 import { SyncRunner } from "./offline/sync-runner/SyncRunner";
 import "./styles.css";
@@ -24,7 +24,7 @@ void initI18n(BASE_PATH);
 // the worker. Inside the shell the desktop-appearance sync starts after this, chained on the
 // returned promise.
 void applyServiceWorkerPolicy(
-  IS_DESKTOP_SHELL,
+  platform.desktop,
   BASE_PATH,
   { serviceWorker: navigator.serviceWorker, caches: window.caches },
   () => window.location.reload(),

@@ -44,5 +44,5 @@ export {
 } from "./conflicts";
 export { discardFailedOperation, listFailedOperations, retryFailedOperation } from "./failed";
 export { FAILED_SHARES_EVENT, OUTBOX_CHANGED_EVENT } from "./events";
-export { setSyncEnvironment } from "./sync-environment";
+export { setSyncRequest } from "./sync-request";
 export type * from "./types";

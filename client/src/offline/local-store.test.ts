@@ -1,15 +1,9 @@
 // The local store on its own: verification and repair, per-user rows, the record view, the task
 // and log item lists, normalisation of what the service sends, the snapshot caches.
 
-import { IDBFactory, IDBKeyRange } from "fake-indexeddb";
+import { testPlatform } from "../platform/index.testing";
 import { beforeEach, describe, expect, it } from "vitest";
-import {
-  ensureOfflineDatabase,
-  inspectOfflineDatabase,
-  OfflineDatabase,
-  offlineDb,
-  selectOfflineDatabase,
-} from "./database";
+import { ensureOfflineDatabase, inspectOfflineDatabase, offlineDb } from "./database";
 import { allocateLocalIdentity } from "./identity";
 import {
   normalizeHashtags,
@@ -55,8 +49,7 @@ let factory: IDBFactory;
 
 /** A fresh device: its own empty IndexedDB. */
 function freshDevice() {
-  factory = new IDBFactory();
-  selectOfflineDatabase(new OfflineDatabase({ indexedDB: factory, IDBKeyRange }), factory);
+  factory = testPlatform.useIndexedDb();
 }
 
 beforeEach(freshDevice);
@@ -121,7 +114,7 @@ describe("verification and repair", () => {
         .map((store) => store.name)
         .sort(),
     );
-    expect(await offlineDb.todos.where("serverId").equals(5).first()).toMatchObject({
+    expect(await offlineDb().todos.where("serverId").equals(5).first()).toMatchObject({
       clientId: "old",
       data: { title: "Kept" },
     });
@@ -190,7 +183,7 @@ describe("rows and identities", () => {
     expect(await readCachedPreferences(2)).toEqual({});
     expect((await readOfflineTodoLists(1)).active.map((todo) => todo.title)).toEqual(["Ann's"]);
     expect(await readCachedPreferences(1)).toEqual({ theme: "dark" });
-    expect(await offlineDb.outbox.where("userId").equals(1).count()).toBe(1);
+    expect(await offlineDb().outbox.where("userId").equals(1).count()).toBe(1);
   });
 
   it("a record from the service keeps the local values of exactly the pending fields", async () => {
@@ -203,7 +196,7 @@ describe("rows and identities", () => {
       title: "Server title",
       due_date: "2026-03-01",
     });
-    const row = await offlineDb.todos.get([3, String(todo.client_id)]);
+    const row = await offlineDb().todos.get([3, String(todo.client_id)]);
     expect(row).toMatchObject({
       syncStatus: "pending",
       pendingFields: ["title"],

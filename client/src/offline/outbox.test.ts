@@ -1,11 +1,11 @@
 // Queuing changes: one transaction per change with its outbox entry and the window event after,
 // compaction before a push, the merged profile entry and the fields a profile change implies.
 
-import { IDBFactory, IDBKeyRange } from "fake-indexeddb";
+import { testPlatform } from "../platform/index.testing";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { compactOutbox } from "./compact-outbox";
 import { resolveConflict, countConflicts, countPendingOperations } from "./conflicts";
-import { OfflineDatabase, offlineDb, selectOfflineDatabase } from "./database";
+import { offlineDb } from "./database";
 import { OUTBOX_CHANGED_EVENT } from "./events";
 import { updateOfflinePreferences, updateOfflineProfile } from "./profile-repository";
 import { applyProfilePatch } from "./profile-patch";
@@ -30,8 +30,7 @@ target.addEventListener(OUTBOX_CHANGED_EVENT, (event) =>
 );
 
 beforeEach(() => {
-  const factory = new IDBFactory();
-  selectOfflineDatabase(new OfflineDatabase({ indexedDB: factory, IDBKeyRange }), factory);
+  testPlatform.useIndexedDb();
   (globalThis as { window?: EventTarget }).window = target;
   events.length = 0;
 });
@@ -43,7 +42,7 @@ describe("task and log item changes", () => {
   it("write the row and one entry per change, and raise the event after each", async () => {
     const { todo } = await createOfflineTodo(1, { title: "A", hashtags: ["x"] });
     await updateOfflineTodo(1, todo.id as number, { is_completed: true });
-    const row = await offlineDb.todos.get([1, String(todo.client_id)]);
+    const row = await offlineDb().todos.get([1, String(todo.client_id)]);
     expect(row?.data).toMatchObject({
       is_completed: true,
       completed_at: expect.any(String),
@@ -109,7 +108,7 @@ describe("task and log item changes", () => {
     await upsertTodoFromServer(1, { id: 11, user_id: 1, client_id: "s", parent_todo_id: 10 });
     await upsertTodoFromServer(1, { id: 12, user_id: 1, client_id: "o" });
     await purgeLocalTodo(1, 10);
-    expect((await offlineDb.todos.toArray()).map((row) => row.clientId)).toEqual(["o"]);
+    expect((await offlineDb().todos.toArray()).map((row) => row.clientId)).toEqual(["o"]);
     expect(await countPendingOperations(1)).toBe(0);
   });
 });
@@ -247,9 +246,9 @@ describe("resolving conflicts", () => {
       sync_revision: 2,
       title: "Server",
     });
-    const row = await offlineDb.todos.get([1, "c"]);
+    const row = await offlineDb().todos.get([1, "c"]);
     if (!row) throw new Error("the row was stored");
-    await offlineDb.todos.put({
+    await offlineDb().todos.put({
       ...row,
       data: { ...row.data, title: "Mine" },
       syncStatus: "pending",
@@ -267,7 +266,7 @@ describe("resolving conflicts", () => {
       localValue: "Mine",
       createdAt: "t",
     };
-    await offlineDb.conflicts.put(conflict);
+    await offlineDb().conflicts.put(conflict);
     return conflict;
   }
 
@@ -280,7 +279,7 @@ describe("resolving conflicts", () => {
       baseRevision: 2,
       patch: { title: "Mine" },
     });
-    expect(await offlineDb.todos.get([1, "c"])).toMatchObject({
+    expect(await offlineDb().todos.get([1, "c"])).toMatchObject({
       syncStatus: "pending",
       pendingFields: ["title"],
       data: { title: "Mine" },
@@ -294,7 +293,7 @@ describe("resolving conflicts", () => {
     ["another pending field → stays pending", ["due_date"], "pending"],
   ])("'Keep server' with %s", async (_name, other, status) => {
     await resolveConflict(await conflictOnTitle(other), "server");
-    expect(await offlineDb.todos.get([1, "c"])).toMatchObject({
+    expect(await offlineDb().todos.get([1, "c"])).toMatchObject({
       syncStatus: status,
       pendingFields: other,
       data: { title: "Server" },

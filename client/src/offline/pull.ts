@@ -2,8 +2,10 @@
 // (page by page, each page its own transaction). Neither overwrites a change the user has not
 // had confirmed.
 
+import { nowIso } from "./clock";
+import { platform } from "@platform";
 import { checkBootstrap, checkChangesPage } from "./answer-checks";
-import { ensureOfflineDatabase, offlineDb } from "./database";
+import { ensureOfflineDatabase, offlineDb, type OfflineDatabase } from "./database";
 import { isObject, normalizeLogItem, normalizeTodo } from "./normalize";
 import { pushOutbox } from "./push";
 import { inPhase } from "./repository-error";
@@ -23,7 +25,7 @@ import {
   storeFocusList,
   stripOfflineMarkers,
 } from "./snapshot-caches";
-import { syncEnvironment } from "./sync-environment";
+import { syncRequest } from "./sync-request";
 import type { JsonObject, LocalEntityRow } from "./types";
 
 export const CHANGES_PAGE_SIZE = 500;
@@ -54,7 +56,7 @@ export interface ChangesPage {
   has_more: boolean;
 }
 
-type EntityTable = typeof offlineDb.todos;
+type EntityTable = OfflineDatabase["todos"];
 
 /**
  * Reads the stored rows a bootstrap needs: those of the received records and those that may have
@@ -99,7 +101,7 @@ async function storeWorkingSet(
   );
   const batch = new RowBatch(userId, await readBootstrapRows(table, userId, storedIds, needed));
   for (const record of received) batch.merge(normalize, { record, keepPending: true });
-  const now = new Date().toISOString();
+  const now = nowIso();
   const present = new Set(storedIds);
   for (const row of batch.written.values()) if (row.userId === userId) present.add(row.clientId);
   for (const clientId of present) {
@@ -125,30 +127,30 @@ const clientIds = (items: JsonObject[]) =>
 
 export async function bootstrapOfflineCache(user: JsonObject): Promise<void> {
   await ensureOfflineDatabase();
-  const { request, isOnline } = await syncEnvironment();
-  if (!isOnline()) return;
+  if (!platform.connectivity.online()) return;
+  const request = await syncRequest();
   const userId = Number(user.id);
   const answer = await request<BootstrapResponse>("/sync/bootstrap");
   const { body, todos, logItems, cursor } = checkBootstrap(answer, userId);
   const stores = [
-    offlineDb.meta,
-    offlineDb.todos,
-    offlineDb.logItems,
-    offlineDb.syncState,
-    offlineDb.userProfiles,
-    offlineDb.focusGoals,
-    offlineDb.focusCoaches,
-    offlineDb.focusReports,
-    offlineDb.peopleLists,
-    offlineDb.knownProfiles,
-    offlineDb.friendPrivacy,
-    offlineDb.suggestionLists,
+    offlineDb().meta,
+    offlineDb().todos,
+    offlineDb().logItems,
+    offlineDb().syncState,
+    offlineDb().userProfiles,
+    offlineDb().focusGoals,
+    offlineDb().focusCoaches,
+    offlineDb().focusReports,
+    offlineDb().peopleLists,
+    offlineDb().knownProfiles,
+    offlineDb().friendPrivacy,
+    offlineDb().suggestionLists,
   ];
-  await offlineDb.transaction("rw", stores, async () => {
+  await offlineDb().transaction("rw", stores, async () => {
     await storeUserProfile(userId, { ...user, ...(isObject(body.user) ? body.user : {}) }, true);
-    await storeWorkingSet(offlineDb.todos, normalizeTodo, userId, todos);
-    await storeWorkingSet(offlineDb.logItems, normalizeLogItem, userId, logItems);
-    const now = new Date().toISOString();
+    await storeWorkingSet(offlineDb().todos, normalizeTodo, userId, todos);
+    await storeWorkingSet(offlineDb().logItems, normalizeLogItem, userId, logItems);
+    const now = nowIso();
     if (isObject(body.focus)) {
       const focus = body.focus;
       await storeFocusGoals(userId, "selected", list(focus.selected_goals), now);
@@ -171,9 +173,9 @@ export async function bootstrapOfflineCache(user: JsonObject): Promise<void> {
         ],
       ];
       for (const [kind, data] of kinds) {
-        await offlineDb.peopleLists.put({ userId, kind, data, cachedAt: now });
+        await offlineDb().peopleLists.put({ userId, kind, data, cachedAt: now });
       }
-      await offlineDb.knownProfiles.where("userId").equals(userId).delete();
+      await offlineDb().knownProfiles.where("userId").equals(userId).delete();
       for (const entry of records(people.profiles)) {
         if (isObject(entry.profile)) {
           await upsertKnownProfile(userId, entry.profile, entry.daily_activity ?? null, now);
@@ -187,11 +189,11 @@ export async function bootstrapOfflineCache(user: JsonObject): Promise<void> {
           data: entry.privacy,
           cachedAt: now,
         }));
-      await replaceCachedRows(offlineDb.friendPrivacy, "userId", userId, privacy);
+      await replaceCachedRows(offlineDb().friendPrivacy, "userId", userId, privacy);
     }
     if (isObject(body.suggestions)) {
       const suggestions = body.suggestions;
-      await offlineDb.suggestionLists.bulkPut([
+      await offlineDb().suggestionLists.bulkPut([
         { userId, kind: "hashtags", data: list(suggestions.hashtags), cachedAt: now },
         {
           userId,
@@ -201,7 +203,7 @@ export async function bootstrapOfflineCache(user: JsonObject): Promise<void> {
         },
       ]);
     }
-    await offlineDb.syncState.put({
+    await offlineDb().syncState.put({
       userId,
       cursor,
       lastBootstrapAt: now,
@@ -226,12 +228,12 @@ async function applyChangeEvents(userId: number, events: unknown[]) {
   await storeLogItemsFromServer(userId, logItems, true);
 }
 
-const readState = (userId: number) => offlineDb.syncState.get(userId);
+const readState = (userId: number) => offlineDb().syncState.get(userId);
 
 export async function pullChanges(userId: number): Promise<void> {
   await inPhase("pull changes: verify offline database", ensureOfflineDatabase);
-  const { request, isOnline } = await syncEnvironment();
-  if (!isOnline()) return;
+  if (!platform.connectivity.online()) return;
+  const request = await syncRequest();
   let state = await inPhase("pull changes: read sync state", () => readState(userId));
   let cursor = state?.cursor ?? 0;
   for (;;) {
@@ -244,23 +246,23 @@ export async function pullChanges(userId: number): Promise<void> {
     const pageCursor = checked.cursor;
     const before = state;
     await inPhase("pull changes: apply server events", () =>
-      offlineDb.transaction(
+      offlineDb().transaction(
         "rw",
         [
-          offlineDb.todos,
-          offlineDb.logItems,
-          offlineDb.userProfiles,
-          offlineDb.meta,
-          offlineDb.knownProfiles,
-          offlineDb.syncState,
+          offlineDb().todos,
+          offlineDb().logItems,
+          offlineDb().userProfiles,
+          offlineDb().meta,
+          offlineDb().knownProfiles,
+          offlineDb().syncState,
         ],
         async () => {
           await applyChangeEvents(userId, checked.events);
-          await offlineDb.syncState.put({
+          await offlineDb().syncState.put({
             userId,
             cursor: pageCursor,
             ...(before?.lastBootstrapAt ? { lastBootstrapAt: before.lastBootstrapAt } : {}),
-            lastSyncAt: new Date().toISOString(),
+            lastSyncAt: nowIso(),
           });
         },
       ),

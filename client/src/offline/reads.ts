@@ -1,5 +1,6 @@
 // The task and log item lists that screens read, built from the user's live rows only.
 
+import { currentTime } from "./clock";
 import { ensureOfflineDatabase, offlineDb } from "./database";
 import { recordFromRow } from "./normalize";
 import { readUserRows, type CachedRow } from "./row-cache";
@@ -16,8 +17,8 @@ async function liveRecords(rows: Promise<CachedRow[]>): Promise<JsonObject[]> {
   return records;
 }
 
-const userTodos = (userId: number) => readUserRows(offlineDb, offlineDb.todos, userId);
-const userLogItems = (userId: number) => readUserRows(offlineDb, offlineDb.logItems, userId);
+const userTodos = (userId: number) => readUserRows(offlineDb(), offlineDb().todos, userId);
+const userLogItems = (userId: number) => readUserRows(offlineDb(), offlineDb().logItems, userId);
 
 function compareSubtasks(a: JsonObject, b: JsonObject): number {
   const position = (todo: JsonObject) =>
@@ -32,7 +33,10 @@ export interface TodoLists {
   completed: JsonObject[];
 }
 
-export async function readOfflineTodoLists(userId: number, now = new Date()): Promise<TodoLists> {
+export async function readOfflineTodoLists(
+  userId: number,
+  now = currentTime(),
+): Promise<TodoLists> {
   await ensureOfflineDatabase();
   const records = await liveRecords(userTodos(userId));
   const children = new Map<unknown, JsonObject[]>();
@@ -90,7 +94,7 @@ export async function readOfflineLogItemsForDate(
 export async function readRecentOfflineLogItems(
   userId: number,
   days = 90,
-  now = new Date(),
+  now = currentTime(),
 ): Promise<{ log_items: JsonObject[] }> {
   await ensureOfflineDatabase();
   const since = now.getTime() - days * DAY_MS;

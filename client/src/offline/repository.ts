@@ -1,7 +1,8 @@
 // The only writers of task and log item rows: each change writes the row and its outbox entry in
 // one transaction and then tells the sync runner that the outbox changed.
 
-import { ensureOfflineDatabase, offlineDb } from "./database";
+import { nowIso } from "./clock";
+import { ensureOfflineDatabase, offlineDb, type OfflineDatabase } from "./database";
 import { raiseOutboxChanged } from "./events";
 import { allocateLocalIdentity, type LocalIdentity } from "./identity";
 import { addFields, isObject, normalizeHashtags, recordFromRow, rowHasId } from "./normalize";
@@ -10,7 +11,7 @@ import { readUserRows } from "./row-cache";
 import { readCachedPreferences } from "./server-records";
 import type { EntityType, JsonObject, LocalEntityRow, OutboxEntry } from "./types";
 
-type EntityTable = typeof offlineDb.todos;
+type EntityTable = OfflineDatabase["todos"];
 
 /** The user's row whose service id or local id is the given one, found through the id indexes
  * (a scan of the user's rows would cost a noticeable moment in a long list). */
@@ -30,7 +31,7 @@ export async function resolveMentions(userId: number, input: unknown): Promise<J
   }
   if (ids.length === 0) return [];
   const names = new Map<number, string>();
-  const friends = (await offlineDb.suggestionLists.get([userId, "shareable_friends"]))?.data;
+  const friends = (await offlineDb().suggestionLists.get([userId, "shareable_friends"]))?.data;
   for (const friend of Array.isArray(friends) ? friends : []) {
     if (
       isObject(friend) &&
@@ -42,8 +43,8 @@ export async function resolveMentions(userId: number, input: unknown): Promise<J
   }
   for (const id of ids) {
     if (names.has(id)) continue;
-    const profile = await offlineDb.knownProfiles
-      .where("[userId+profileUserId]")
+    const profile = await offlineDb()
+      .knownProfiles.where("[userId+profileUserId]")
       .equals([userId, id])
       .first();
     if (typeof profile?.data.display_name === "string") names.set(id, profile.data.display_name);
@@ -64,11 +65,11 @@ async function writeRowChange(
   found: LocalEntityRow,
   build: (row: LocalEntityRow) => { next: LocalEntityRow; entry: OutboxEntry },
 ): Promise<LocalEntityRow> {
-  const next = await offlineDb.transaction("rw", table, offlineDb.outbox, async () => {
+  const next = await offlineDb().transaction("rw", table, offlineDb().outbox, async () => {
     const row = (await table.get([found.userId, found.clientId])) ?? found;
     const { next, entry } = build(row);
     await table.put(next);
-    await offlineDb.outbox.add(entry);
+    await offlineDb().outbox.add(entry);
     return next;
   });
   raiseOutboxChanged(found.userId);
@@ -108,7 +109,7 @@ async function queueCreate(
 ): Promise<void> {
   const { userId, clientId, localId, record, patch } = created;
   const pendingFields = record.pendingFields as string[];
-  await offlineDb.transaction("rw", table, offlineDb.outbox, async () => {
+  await offlineDb().transaction("rw", table, offlineDb().outbox, async () => {
     await table.put({
       userId,
       clientId,
@@ -121,7 +122,7 @@ async function queueCreate(
       pendingFields,
       deletedAt: null,
     });
-    await offlineDb.outbox.add(
+    await offlineDb().outbox.add(
       outboxEntry(userId, entityType, "create", {
         entityClientId: clientId,
         serverId: null,
@@ -141,12 +142,12 @@ export async function createOfflineTodo(
 ): Promise<{ todo: JsonObject }> {
   await ensureOfflineDatabase();
   const { clientId, localId } = identity;
-  const now = new Date().toISOString();
+  const now = nowIso();
   const mentions = input.privacy === "private" ? [] : await resolveMentions(userId, input.mentions);
   const preferences = await readCachedPreferences(userId);
   let position = 0;
   if (preferences.new_todo_position === "end") {
-    const rows = await readUserRows(offlineDb, offlineDb.todos, userId);
+    const rows = await readUserRows(offlineDb(), offlineDb().todos, userId);
     const positions = rows
       .filter((row) => row.deletedAt === null && row.data.parent_todo_id == null)
       .filter((row) => !row.data.is_completed && !row.data.is_dropped)
@@ -182,7 +183,7 @@ export async function createOfflineTodo(
     syncStatus: "pending",
     pendingFields,
   };
-  await queueCreate(offlineDb.todos, "todo", { userId, clientId, localId, record, patch: input });
+  await queueCreate(offlineDb().todos, "todo", { userId, clientId, localId, record, patch: input });
   return { todo: record };
 }
 
@@ -192,16 +193,16 @@ export async function updateOfflineTodo(
   patch: JsonObject,
 ): Promise<{ todo: JsonObject }> {
   await ensureOfflineDatabase();
-  const row = await findRow(offlineDb.todos, userId, id);
+  const row = await findRow(offlineDb().todos, userId, id);
   if (!row) throw new Error("Todo not found");
   const change: JsonObject = { ...patch };
-  const now = new Date().toISOString();
+  const now = nowIso();
   if ("hashtags" in patch) change.hashtags = normalizeHashtags(patch.hashtags);
   if ("mentions" in patch) change.mentions = await resolveMentions(userId, patch.mentions);
   if (patch.privacy === "private") change.mentions = [];
   if ("is_completed" in patch) change.completed_at = patch.is_completed ? now : null;
   if ("is_dropped" in patch) change.dropped_at = patch.is_dropped ? now : null;
-  const next = await queueRowChange(offlineDb.todos, "todo", row, change, patch);
+  const next = await queueRowChange(offlineDb().todos, "todo", row, change, patch);
   return { todo: recordFromRow(next) };
 }
 
@@ -212,7 +213,7 @@ async function deleteRow(table: EntityTable, entityType: EntityType, userId: num
   await ensureOfflineDatabase();
   const row = await findRow(table, userId, id);
   if (!row) return;
-  const now = new Date().toISOString();
+  const now = nowIso();
   await writeRowChange(table, row, (current) => {
     const pendingFields = addFields(current.pendingFields, ["deleted_at"]);
     const next: LocalEntityRow = {
@@ -227,21 +228,21 @@ async function deleteRow(table: EntityTable, entityType: EntityType, userId: num
 }
 
 export const deleteOfflineTodo = (userId: number, id: number) =>
-  deleteRow(offlineDb.todos, "todo", userId, id);
+  deleteRow(offlineDb().todos, "todo", userId, id);
 
 /** Removes a task and its subtasks from this device only, without telling the service. */
 export async function purgeLocalTodo(userId: number, id: number): Promise<void> {
   await ensureOfflineDatabase();
-  const row = await findRow(offlineDb.todos, userId, id);
+  const row = await findRow(offlineDb().todos, userId, id);
   if (!row) return;
   const parentIds = [id, row.localId, ...(row.serverId === null ? [] : [row.serverId])];
-  await offlineDb.transaction("rw", offlineDb.todos, async () => {
-    await offlineDb.todos
-      .where("userId")
+  await offlineDb().transaction("rw", offlineDb().todos, async () => {
+    await offlineDb()
+      .todos.where("userId")
       .equals(userId)
       .filter((other) => parentIds.includes(other.data.parent_todo_id as number))
       .delete();
-    await offlineDb.todos.delete([row.userId, row.clientId]);
+    await offlineDb().todos.delete([row.userId, row.clientId]);
   });
 }
 
@@ -277,7 +278,7 @@ export async function createOfflineLogItem(
     logged_time: fromInput(input, "logged_time"),
     duration_minutes: fromInput(input, "duration_minutes"),
     coach_id: fromInput(input, "coach_id"),
-    created_at: new Date().toISOString(),
+    created_at: nowIso(),
     privacy: fromInput(input, "privacy", "normal"),
     hashtags: normalizeHashtags(input.hashtags),
     client_id: clientId,
@@ -285,7 +286,7 @@ export async function createOfflineLogItem(
     syncStatus: "pending",
     pendingFields,
   };
-  await queueCreate(offlineDb.logItems, "log_item", { userId, clientId, localId, record, patch });
+  await queueCreate(offlineDb().logItems, "log_item", { userId, clientId, localId, record, patch });
   return { log_item: record };
 }
 
@@ -295,14 +296,14 @@ export async function updateOfflineLogItem(
   patch: JsonObject,
 ): Promise<{ log_item: JsonObject }> {
   await ensureOfflineDatabase();
-  const row = await findRow(offlineDb.logItems, userId, id);
+  const row = await findRow(offlineDb().logItems, userId, id);
   if (!row) throw new Error("Log item not found");
   const change: JsonObject = { ...patch };
   if ("hashtags" in patch) change.hashtags = normalizeHashtags(patch.hashtags);
   const sent = { ...timezoneFields(), ...patch };
-  const next = await queueRowChange(offlineDb.logItems, "log_item", row, change, sent);
+  const next = await queueRowChange(offlineDb().logItems, "log_item", row, change, sent);
   return { log_item: recordFromRow(next) };
 }
 
 export const deleteOfflineLogItem = (userId: number, id: number) =>
-  deleteRow(offlineDb.logItems, "log_item", userId, id);
+  deleteRow(offlineDb().logItems, "log_item", userId, id);

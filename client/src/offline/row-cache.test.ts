@@ -1,9 +1,10 @@
 // The in-memory copy of the user's rows that the list reads use: whatever writes the two stores,
 // the next read matches what a read of the store itself gives.
 
-import { IDBFactory, IDBKeyRange } from "fake-indexeddb";
+import { testPlatform } from "../platform/index.testing";
+import { IDBKeyRange } from "fake-indexeddb";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { OfflineDatabase, offlineDb, selectOfflineDatabase } from "./database";
+import { OfflineDatabase, offlineDb } from "./database";
 import { recordFromRow } from "./normalize";
 import { readOfflineWorkItems } from "./reads";
 import {
@@ -22,8 +23,7 @@ const USER = 4;
 let factory: IDBFactory;
 
 beforeEach(() => {
-  factory = new IDBFactory();
-  selectOfflineDatabase(new OfflineDatabase({ indexedDB: factory, IDBKeyRange }), factory);
+  factory = testPlatform.useIndexedDb();
 });
 
 const serverTodo = (id: number, fields: JsonObject = {}): JsonObject => ({
@@ -37,7 +37,7 @@ const serverTodo = (id: number, fields: JsonObject = {}): JsonObject => ({
 });
 
 /** The records a read of the store itself gives. */
-async function fromStore(db: OfflineDatabase = offlineDb) {
+async function fromStore(db: OfflineDatabase = offlineDb()) {
   const live = async (table: typeof db.todos) =>
     (await readUserRowsFrom(table, USER))
       .filter((row) => row.deletedAt === null)
@@ -55,23 +55,23 @@ async function filled() {
 }
 
 const rolledBack = () =>
-  offlineDb
-    .transaction("rw", offlineDb.todos, async () => {
-      await offlineDb.todos.update([USER, "c-101"], { "data.title": "Never" });
+  offlineDb()
+    .transaction("rw", offlineDb().todos, async () => {
+      await offlineDb().todos.update([USER, "c-101"], { "data.title": "Never" });
       throw new Error("rolled back");
     })
     .catch(() => undefined);
 
 const failedRequest = () =>
-  offlineDb
-    .transaction("rw", offlineDb.todos, async () => {
-      const [parent, child] = await offlineDb.todos.bulkGet([
+  offlineDb()
+    .transaction("rw", offlineDb().todos, async () => {
+      const [parent, child] = await offlineDb().todos.bulkGet([
         [USER, "c-101"],
         [USER, "c-102"],
       ]);
       if (!parent || !child) throw new Error("The rows are missing.");
-      await offlineDb.todos.put({ ...child, revision: 9 });
-      await offlineDb.todos.add(parent);
+      await offlineDb().todos.put({ ...child, revision: 9 });
+      await offlineDb().todos.add(parent);
     })
     .catch(() => undefined);
 
@@ -88,14 +88,14 @@ describe("the in-memory copy of the user's rows", () => {
     [
       "a write too large to follow row by row",
       () =>
-        offlineDb.transaction("rw", offlineDb.todos, () =>
+        offlineDb().transaction("rw", offlineDb().todos, () =>
           storeTodosFromServer(
             USER,
             Array.from({ length: 600 }, (_, index) => serverTodo(1000 + index)),
           ),
         ),
     ],
-    ["a cleared store", () => offlineDb.todos.clear()],
+    ["a cleared store", () => offlineDb().todos.clear()],
     ["a rolled-back write", rolledBack],
     ["a transaction aborted by a failing request", failedRequest],
     ["a change of another user's rows", () => createOfflineTodo(USER + 1, { title: "Theirs" })],
@@ -103,7 +103,7 @@ describe("the in-memory copy of the user's rows", () => {
     await filled();
     await write();
     // A rejected transaction may end a little later; a write queued behind it waits for that.
-    await offlineDb.transaction("rw", offlineDb.todos, offlineDb.logItems, () => undefined);
+    await offlineDb().transaction("rw", offlineDb().todos, offlineDb().logItems, () => undefined);
     expect(await readOfflineWorkItems(USER)).toEqual(await fromStore());
   });
 
@@ -124,7 +124,7 @@ describe("the in-memory copy of the user's rows", () => {
       request.onsuccess = () => resolve(request.result);
       request.onerror = () => reject(request.error);
     });
-    const row = await offlineDb.todos.get([USER, "c-101"]);
+    const row = await offlineDb().todos.get([USER, "c-101"]);
     await new Promise((resolve, reject) => {
       const transaction = raw.transaction("todos", "readwrite");
       transaction.objectStore("todos").put({ ...row, data: { ...row?.data, title: "Around" } });

@@ -2,6 +2,7 @@
 // The runner in a page: what starts a run, what the socket's messages refresh, and what the
 // badge and the panel show for a status.
 
+import { testPlatform } from "../../platform/index.testing";
 import { QueryClientProvider, type QueryClient } from "@tanstack/react-query";
 import i18n from "i18next";
 import { act, useEffect } from "react";
@@ -11,8 +12,7 @@ import { toast } from "sonner";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../../lib/api/api-error";
 import { createQueryClient } from "../../lib/query-client";
-import { IDBFactory, IDBKeyRange } from "fake-indexeddb";
-import { OfflineDatabase, offlineDb, selectOfflineDatabase } from "../database";
+import { offlineDb } from "../database";
 import { OfflineRepositoryError } from "../repository-error";
 import type { SocketLike } from "./live-notifications";
 import type { SyncDependencies } from "./sync-controller";
@@ -178,12 +178,12 @@ describe("when runs start", () => {
     expect([runs, seen.pendingCount]).toEqual([2, 5]);
   });
 
-  it("goes offline and back online with the window's events, running when it returns", async () => {
+  it("goes offline and back online with the device's reports, running when it returns", async () => {
     await render();
-    act(() => void window.dispatchEvent(new Event("offline")));
+    act(() => testPlatform.setOnline(false));
     expect(seen.online).toBe(false);
     expect(badge()?.textContent).toBe("Offline");
-    act(() => void window.dispatchEvent(new Event("online")));
+    act(() => testPlatform.setOnline(true));
     await settle();
     expect(seen.online).toBe(true);
     expect(runs).toBe(2);
@@ -289,8 +289,7 @@ describe("the badge and the panel", () => {
 
 describe("the conflicts in the panel", () => {
   it("lists each conflict and settles it in the local store, then runs", async () => {
-    const factory = new IDBFactory();
-    selectOfflineDatabase(new OfflineDatabase({ indexedDB: factory, IDBKeyRange }), factory);
+    testPlatform.useIndexedDb();
     const conflict = {
       userId: 5,
       entityClientId: "c-1",
@@ -298,7 +297,7 @@ describe("the conflicts in the panel", () => {
       baseValue: "Old",
       createdAt: "2026-01-01T00:00:00.000Z",
     };
-    await offlineDb.conflicts.bulkPut([
+    await offlineDb().conflicts.bulkPut([
       {
         ...conflict,
         id: "a",
@@ -335,10 +334,10 @@ describe("the conflicts in the panel", () => {
       (b) => b.textContent === "Use mine",
     );
     await act(async () => useMine?.click());
-    await act(() => vi.waitFor(async () => expect(await offlineDb.conflicts.count()).toBe(1)));
+    await act(() => vi.waitFor(async () => expect(await offlineDb().conflicts.count()).toBe(1)));
     await settle();
     expect(runs).toBe(2);
-    expect((await offlineDb.conflicts.toArray()).map((row) => row.id)).toEqual(["b"]);
+    expect((await offlineDb().conflicts.toArray()).map((row) => row.id)).toEqual(["b"]);
   });
 });
 
