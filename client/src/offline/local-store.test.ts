@@ -23,10 +23,10 @@ import {
   updateOfflineTodo,
 } from "./repository";
 import {
-  cacheCurrentUser,
+  saveCurrentUser,
   readCachedCurrentUser,
   readCachedPreferences,
-  upsertTodoFromServer,
+  saveServerTodo,
 } from "./server-records";
 import {
   markOffline,
@@ -155,7 +155,7 @@ describe("rows and identities", () => {
       syncStatus: "pending",
       pendingFields: ["title"],
     });
-    await upsertTodoFromServer(
+    await saveServerTodo(
       7,
       { id: 900, user_id: 7, client_id: first.clientId, sync_revision: 1, title: "Offline" },
       false,
@@ -168,7 +168,7 @@ describe("rows and identities", () => {
   });
 
   it("keeps two users of one device apart, and keeps the first one's rows when the second signs in", async () => {
-    await cacheCurrentUser({
+    await saveCurrentUser({
       id: 1,
       email: "a@x",
       client_id: "ua",
@@ -176,7 +176,7 @@ describe("rows and identities", () => {
       preferences: { theme: "dark" },
     });
     await createOfflineTodo(1, { title: "Ann's" });
-    await cacheCurrentUser({ id: 2, email: "b@x", client_id: "ub", profile_id: "pb" });
+    await saveCurrentUser({ id: 2, email: "b@x", client_id: "ub", profile_id: "pb" });
     await createOfflineTodo(2, { title: "Ben's" });
     expect((await readOfflineTodoLists(2)).active.map((todo) => todo.title)).toEqual(["Ben's"]);
     expect((await readCachedCurrentUser())?.id).toBe(2);
@@ -188,7 +188,7 @@ describe("rows and identities", () => {
 
   it("a record from the service keeps the local values of exactly the pending fields", async () => {
     const { todo } = await createOfflineTodo(3, { title: "Local title" });
-    await upsertTodoFromServer(3, {
+    await saveServerTodo(3, {
       id: 40,
       user_id: 3,
       client_id: todo.client_id,
@@ -235,7 +235,7 @@ describe("lists", () => {
       todo(8, { parent_todo_id: 1, is_dropped: true }),
       todo(9, { deleted_at: at(1) }),
     ]) {
-      await upsertTodoFromServer(4, record);
+      await saveServerTodo(4, record);
     }
     const lists = await readOfflineTodoLists(4, now);
     expect(lists.active.map((t) => t.id)).toEqual([2, 1, 3]);
@@ -254,7 +254,7 @@ describe("lists", () => {
       title: `L${id}`,
       ...fields,
     });
-    const { upsertLogItemFromServer } = await import("./server-records");
+    const { saveServerLogItem } = await import("./server-records");
     for (const record of [
       item(1, {
         logged_date: "2026-06-09",
@@ -271,7 +271,7 @@ describe("lists", () => {
       item(5, { logged_date: "2026-06-08", created_at: "2026-06-09T10:00:00Z" }),
       item(6, { logged_date: "2026-01-01", created_at: "2026-01-01T10:00:00Z" }),
     ]) {
-      await upsertLogItemFromServer(5, record);
+      await saveServerLogItem(5, record);
     }
     const day = await readOfflineLogItemsForDate(5, "2026-06-09");
     expect(day.log_items.map((i) => i.id)).toEqual([2, 1, 4, 3]);
@@ -344,7 +344,7 @@ describe("normalisation", () => {
   });
 
   it("a broken record from the service is stored without crashing the list", async () => {
-    await upsertTodoFromServer(6, {
+    await saveServerTodo(6, {
       id: "x",
       client_id: "broken",
       title: 5,

@@ -7,15 +7,14 @@ import { platform } from "@platform";
 import { checkBootstrap, checkChangesPage } from "./answer-checks";
 import { ensureOfflineDatabase, offlineDb, type OfflineDatabase } from "./database";
 import { isObject, normalizeLogItem, normalizeTodo } from "./normalize";
-import { pushOutbox } from "./push";
 import { inPhase } from "./repository-error";
 import { readTombstonedIds, readUserKeysFrom, readUserRowsFrom } from "./row-cache";
 import {
   readStoredRows,
   RowBatch,
-  storeLogItemsFromServer,
-  storeTodosFromServer,
-  storeUserProfile,
+  storeServerLogItemsInTransaction,
+  storeServerTodosInTransaction,
+  storeServerProfileInTransaction,
   upsertKnownProfile,
   type StoredRows,
 } from "./server-records";
@@ -147,7 +146,11 @@ export async function bootstrapOfflineCache(user: JsonObject): Promise<void> {
     offlineDb().suggestionLists,
   ];
   await offlineDb().transaction("rw", stores, async () => {
-    await storeUserProfile(userId, { ...user, ...(isObject(body.user) ? body.user : {}) }, true);
+    await storeServerProfileInTransaction(
+      userId,
+      { ...user, ...(isObject(body.user) ? body.user : {}) },
+      true,
+    );
     await storeWorkingSet(offlineDb().todos, normalizeTodo, userId, todos);
     await storeWorkingSet(offlineDb().logItems, normalizeLogItem, userId, logItems);
     const now = nowIso();
@@ -221,11 +224,11 @@ async function applyChangeEvents(userId: number, events: unknown[]) {
     if (!isObject(event) || !isObject(event.entity)) continue;
     if (event.entity_type === "todo") todos.push(event.entity);
     else if (event.entity_type === "user_profile")
-      await storeUserProfile(userId, event.entity, true);
+      await storeServerProfileInTransaction(userId, event.entity, true);
     else logItems.push(event.entity);
   }
-  await storeTodosFromServer(userId, todos, true);
-  await storeLogItemsFromServer(userId, logItems, true);
+  await storeServerTodosInTransaction(userId, todos, true);
+  await storeServerLogItemsInTransaction(userId, logItems, true);
 }
 
 const readState = (userId: number) => offlineDb().syncState.get(userId);
@@ -271,10 +274,4 @@ export async function pullChanges(userId: number): Promise<void> {
     state = await inPhase("pull changes: read sync state", () => readState(userId));
     if (!checked.hasMore) return;
   }
-}
-
-/** A push followed by a pull, after an action that went to the service directly. */
-export async function pushAndPull(userId: number): Promise<void> {
-  await pushOutbox(userId);
-  await pullChanges(userId);
 }

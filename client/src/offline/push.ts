@@ -4,7 +4,7 @@
 import { nowIso } from "./clock";
 import { platform } from "@platform";
 import { checkPushResponse, identifiable } from "./answer-checks";
-import { compactOutbox } from "./compact-outbox";
+import { rebaseOutbox } from "./rebase-outbox";
 import { ensureOfflineDatabase, offlineDb } from "./database";
 import { raiseFailedShares } from "./events";
 import { isObject, normalizeLogItem, normalizeTodo } from "./normalize";
@@ -14,7 +14,7 @@ import { exclusivePush } from "./push-lock";
 import { queuedFields, recordKey } from "./queued-fields";
 import { rebaseQueued, type SettledResult } from "./rebase-queued";
 import { inPhase } from "./repository-error";
-import { readStoredRows, RowBatch, storeUserProfile } from "./server-records";
+import { readStoredRows, RowBatch, storeServerProfileInTransaction } from "./server-records";
 import { syncRequest } from "./sync-request";
 import type { EntityType, JsonObject, OutboxEntry, SyncConflict } from "./types";
 
@@ -155,7 +155,7 @@ async function applyPushResults(
         for (const entry of conflictRows(userId, result, row)) conflicts.set(entry.id, entry);
       }
       const keep = row ? unconfirmed(queued, "user_profile", row.clientId, conflictFields) : [];
-      await storeUserProfile(userId, entity, keep);
+      await storeServerProfileInTransaction(userId, entity, keep);
       continue;
     }
     const kind = kindOf(result.entity_type);
@@ -228,10 +228,10 @@ export function pushOutbox(userId: number): Promise<void> {
 async function pushExclusively(userId: number): Promise<void> {
   await inPhase("push outbox: verify offline database", ensureOfflineDatabase);
   if (!platform.connectivity.online()) return;
-  const send = await inPhase("push outbox: compact queued operations", () =>
+  const send = await inPhase("push outbox: rebase queued operations", () =>
     offlineDb().transaction("rw", offlineDb().outbox, async () => {
       const queued = await readQueuedOperations(userId);
-      const { send, rewritten, dropped } = compactOutbox(sendable(queued));
+      const { send, rewritten, dropped } = rebaseOutbox(sendable(queued));
       if (rewritten.length > 0) await offlineDb().outbox.bulkPut(rewritten);
       if (dropped.length > 0) await offlineDb().outbox.bulkDelete(dropped);
       // Marked before they leave: a later change must not be merged into an operation the

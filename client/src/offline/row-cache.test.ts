@@ -16,7 +16,7 @@ import {
 } from "./repository";
 import { readUserRowsFrom } from "./row-cache";
 import { OFFLINE_DB_NAME } from "./schema";
-import { storeTodosFromServer, upsertTodoFromServer } from "./server-records";
+import { storeServerTodosInTransaction, saveServerTodo } from "./server-records";
 import type { JsonObject } from "./types";
 
 const USER = 4;
@@ -47,8 +47,8 @@ async function fromStore(db: OfflineDatabase = offlineDb()) {
 
 /** Two tasks and a log item, read twice so that the copy is in use. */
 async function filled() {
-  await upsertTodoFromServer(USER, serverTodo(101));
-  await upsertTodoFromServer(USER, serverTodo(102, { parent_todo_id: 101 }));
+  await saveServerTodo(USER, serverTodo(101));
+  await saveServerTodo(USER, serverTodo(102, { parent_todo_id: 101 }));
   await createOfflineLogItem(USER, { title: "Logged" });
   await readOfflineWorkItems(USER);
   return readOfflineWorkItems(USER);
@@ -81,15 +81,12 @@ describe("the in-memory copy of the user's rows", () => {
     ["a task changed on the device", () => updateOfflineTodo(USER, 101, { title: "Changed" })],
     ["a task deleted on the device", () => deleteOfflineTodo(USER, 101)],
     ["a task purged with its subtasks", () => purgeLocalTodo(USER, 101)],
-    [
-      "a record from the service",
-      () => upsertTodoFromServer(USER, serverTodo(101, { title: "S" })),
-    ],
+    ["a record from the service", () => saveServerTodo(USER, serverTodo(101, { title: "S" }))],
     [
       "a write too large to follow row by row",
       () =>
         offlineDb().transaction("rw", offlineDb().todos, () =>
-          storeTodosFromServer(
+          storeServerTodosInTransaction(
             USER,
             Array.from({ length: 600 }, (_, index) => serverTodo(1000 + index)),
           ),

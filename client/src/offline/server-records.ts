@@ -1,6 +1,7 @@
 // Storing what the service sends: task and log item records (keeping the local values of fields
 // the user changed and has not had confirmed), the user's profile, the cached current user and
-// the known profile summaries.
+// the known profile summaries. The names say who holds the transaction: `save…` opens its own,
+// `…InTransaction` runs inside the caller's (over the stores it writes).
 
 import { nowIso } from "./clock";
 import { ensureOfflineDatabase, offlineDb } from "./database";
@@ -179,43 +180,37 @@ async function storeEntities(
   if (changed.length > 0) await table.bulkPut(changed);
 }
 
-export const storeTodosFromServer = (
+export const storeServerTodosInTransaction = (
   userId: number,
   records: readonly JsonObject[],
   keepPending = true,
 ) => storeEntities(offlineDb().todos, normalizeTodo, userId, records, keepPending);
 
-export const storeLogItemsFromServer = (
+export const storeServerLogItemsInTransaction = (
   userId: number,
   records: readonly JsonObject[],
   keepPending = true,
 ) => storeEntities(offlineDb().logItems, normalizeLogItem, userId, records, keepPending);
 
-export const storeTodoFromServer = (userId: number, record: JsonObject, keepPending = true) =>
-  storeTodosFromServer(userId, [record], keepPending);
-
-export const storeLogItemFromServer = (userId: number, record: JsonObject, keepPending = true) =>
-  storeLogItemsFromServer(userId, [record], keepPending);
-
-export async function upsertTodoFromServer(
+export async function saveServerTodo(
   userId: number,
   record: JsonObject,
   keepPending = true,
 ): Promise<void> {
   await ensureOfflineDatabase();
   await offlineDb().transaction("rw", offlineDb().todos, () =>
-    storeTodoFromServer(userId, record, keepPending),
+    storeServerTodosInTransaction(userId, [record], keepPending),
   );
 }
 
-export async function upsertLogItemFromServer(
+export async function saveServerLogItem(
   userId: number,
   record: JsonObject,
   keepPending = true,
 ): Promise<void> {
   await ensureOfflineDatabase();
   await offlineDb().transaction("rw", offlineDb().logItems, () =>
-    storeLogItemFromServer(userId, record, keepPending),
+    storeServerLogItemsInTransaction(userId, [record], keepPending),
   );
 }
 
@@ -281,7 +276,7 @@ export function profileView(row: UserProfileRow): JsonObject {
 }
 
 /** Runs inside a transaction over userProfiles, meta and knownProfiles. */
-export async function storeUserProfile(
+export async function storeServerProfileInTransaction(
   userId: number,
   received: JsonObject,
   keepPending: KeepLocal = true,
@@ -333,23 +328,20 @@ const PROFILE_STORES = () => [
   offlineDb().knownProfiles,
 ];
 
-export async function cacheUserProfile(
+export async function saveServerProfile(
   userId: number,
   record: JsonObject,
   keepPending = true,
 ): Promise<void> {
   await ensureOfflineDatabase();
   await offlineDb().transaction("rw", PROFILE_STORES(), () =>
-    storeUserProfile(userId, record, keepPending),
+    storeServerProfileInTransaction(userId, record, keepPending),
   );
 }
 
-export async function cacheCurrentUser(record: JsonObject): Promise<void> {
-  await ensureOfflineDatabase();
-  await offlineDb().transaction("rw", PROFILE_STORES(), async () => {
-    await storeUserProfile(Number(record.id), record, true);
-  });
-}
+/** Keeps the current user (the service's answer to "who am I") as its profile. */
+export const saveCurrentUser = (record: JsonObject): Promise<void> =>
+  saveServerProfile(Number(record.id), record, true);
 
 export async function readCachedCurrentUser(): Promise<JsonObject | null> {
   await ensureOfflineDatabase();

@@ -18,7 +18,8 @@ import {
 } from "./conflicts";
 import { offlineDb } from "./database";
 import { discardFailedOperation, listFailedOperations, retryFailedOperation } from "./failed";
-import { bootstrapOfflineCache, pullChanges, pushAndPull } from "./pull";
+import { bootstrapOfflineCache, pullChanges } from "./pull";
+import { pushAndPull } from "./sync-pass";
 import { pushOutbox, readQueuedOperations, type PushResponse } from "./push";
 import { readOfflineTodoLists } from "./reads";
 import { createOfflineTodo, deleteOfflineTodo, updateOfflineTodo } from "./repository";

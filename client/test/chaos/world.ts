@@ -8,7 +8,8 @@ import { decryptField, encryptField, looksEncrypted } from "../../src/offline/en
 import { listConflicts, resolveConflict } from "../../src/offline/conflicts";
 import { countPendingOperations } from "../../src/offline/conflicts";
 import { offlineDb } from "../../src/offline/database";
-import { bootstrapOfflineCache, pushAndPull } from "../../src/offline/pull";
+import { bootstrapOfflineCache } from "../../src/offline/pull";
+import { pushAndPull } from "../../src/offline/sync-pass";
 import { isNetworkLikeFailure } from "../../src/offline/sync-runner/network-failure";
 import type { ApiRequest } from "../../src/lib/api/api-request";
 import type { JsonObject, LocalEntityRow } from "../../src/offline/types";

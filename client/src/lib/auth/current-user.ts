@@ -30,7 +30,7 @@ export interface CurrentUserStore {
 }
 
 const localStore: CurrentUserStore = {
-  save: async (user) => (await loadOfflineLayer()).cacheCurrentUser(user),
+  save: async (user) => (await loadOfflineLayer()).saveCurrentUser(user),
   read: async () => asUser(await (await loadOfflineLayer()).readCachedCurrentUser()),
   forget: async () => (await loadOfflineLayer()).forgetCachedCurrentUser(),
 };
