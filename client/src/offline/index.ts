@@ -3,7 +3,7 @@
 export { OfflineRepositoryError } from "./repository-error";
 export { ensureOfflineDatabase, inspectOfflineDatabase, type OfflineDiagnostics } from "./database";
 export { allocateLocalIdentity, type LocalIdentity } from "./identity";
-export { recordFromRow } from "./normalize";
+export { logItemFromRow, todoFromRow } from "./normalize";
 export {
   readOfflineLogItemsForDate,
   readOfflineTodoLists,

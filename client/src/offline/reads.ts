@@ -2,35 +2,33 @@
 
 import { currentTime } from "./clock";
 import { ensureOfflineDatabase, offlineDb } from "./database";
-import { recordFromRow } from "./normalize";
+import { logItemFromRow, todoFromRow, type RecordSource } from "./normalize";
 import { readUserRows, type CachedRow } from "./row-cache";
 import { sortActive, sortCompletion, timestamp } from "./task-order";
-import type { JsonObject } from "./types";
+import type { LogItem, Todo, TodoLists } from "@quorvel/domain";
 
 /** How long a completed task stays visible below the open ones. */
 const RECENTLY_COMPLETED_MS = 2_160 * 60_000;
 const DAY_MS = 86_400_000;
 
-async function liveRecords(rows: Promise<CachedRow[]>): Promise<JsonObject[]> {
-  const records: JsonObject[] = [];
-  for (const row of await rows) if (row.deletedAt === null) records.push(recordFromRow(row));
+async function liveRecords<T>(
+  rows: Promise<CachedRow[]>,
+  view: (row: RecordSource) => T,
+): Promise<T[]> {
+  const records: T[] = [];
+  for (const row of await rows) if (row.deletedAt === null) records.push(view(row));
   return records;
 }
 
 const userTodos = (userId: number) => readUserRows(offlineDb(), offlineDb().todos, userId);
 const userLogItems = (userId: number) => readUserRows(offlineDb(), offlineDb().logItems, userId);
 
-function compareSubtasks(a: JsonObject, b: JsonObject): number {
-  const position = (todo: JsonObject) =>
+function compareSubtasks(a: Todo, b: Todo): number {
+  const position = (todo: Todo) =>
     typeof todo.subtask_position === "number" ? todo.subtask_position : Infinity;
   const byPosition = position(a) - position(b);
   if (byPosition !== 0 && !Number.isNaN(byPosition)) return byPosition;
   return timestamp(a.created_at) - timestamp(b.created_at);
-}
-
-export interface TodoLists {
-  active: JsonObject[];
-  completed: JsonObject[];
 }
 
 export async function readOfflineTodoLists(
@@ -38,9 +36,9 @@ export async function readOfflineTodoLists(
   now = currentTime(),
 ): Promise<TodoLists> {
   await ensureOfflineDatabase();
-  const records = await liveRecords(userTodos(userId));
-  const children = new Map<unknown, JsonObject[]>();
-  const topLevel: JsonObject[] = [];
+  const records = await liveRecords(userTodos(userId), todoFromRow);
+  const children = new Map<unknown, Todo[]>();
+  const topLevel: Todo[] = [];
   for (const record of records) {
     if (record.parent_todo_id == null) topLevel.push(record);
     else {
@@ -68,12 +66,12 @@ export async function readOfflineTodoLists(
 }
 
 /** The day an item is logged for: its date, else the UTC date of its creation. */
-const logDate = (item: JsonObject): string =>
+const logDate = (item: LogItem): string =>
   typeof item.logged_date === "string" && item.logged_date
     ? item.logged_date
     : String(item.created_at ?? "").slice(0, 10);
 
-function compareWithinDay(a: JsonObject, b: JsonObject): number {
+function compareWithinDay(a: LogItem, b: LogItem): number {
   const timeA = typeof a.logged_time === "string" ? a.logged_time : null;
   const timeB = typeof b.logged_time === "string" ? b.logged_time : null;
   if (timeA && timeB && timeA !== timeB) return timeA < timeB ? -1 : 1;
@@ -85,9 +83,9 @@ function compareWithinDay(a: JsonObject, b: JsonObject): number {
 export async function readOfflineLogItemsForDate(
   userId: number,
   date: string,
-): Promise<{ log_items: JsonObject[] }> {
+): Promise<{ log_items: LogItem[] }> {
   await ensureOfflineDatabase();
-  const items = await liveRecords(userLogItems(userId));
+  const items = await liveRecords(userLogItems(userId), logItemFromRow);
   return { log_items: items.filter((item) => logDate(item) === date).sort(compareWithinDay) };
 }
 
@@ -95,10 +93,10 @@ export async function readRecentOfflineLogItems(
   userId: number,
   days = 90,
   now = currentTime(),
-): Promise<{ log_items: JsonObject[] }> {
+): Promise<{ log_items: LogItem[] }> {
   await ensureOfflineDatabase();
   const since = now.getTime() - days * DAY_MS;
-  const items = (await liveRecords(userLogItems(userId))).filter((item) => {
+  const items = (await liveRecords(userLogItems(userId), logItemFromRow)).filter((item) => {
     const parsed = Date.parse(String(item.logged_date || item.created_at));
     return !Number.isNaN(parsed) && parsed >= since;
   });
@@ -109,10 +107,10 @@ export async function readRecentOfflineLogItems(
 
 export async function readOfflineWorkItems(
   userId: number,
-): Promise<{ todos: JsonObject[]; logItems: JsonObject[] }> {
+): Promise<{ todos: Todo[]; logItems: LogItem[] }> {
   await ensureOfflineDatabase();
   return {
-    todos: await liveRecords(userTodos(userId)),
-    logItems: await liveRecords(userLogItems(userId)),
+    todos: await liveRecords(userTodos(userId), todoFromRow),
+    logItems: await liveRecords(userLogItems(userId), logItemFromRow),
   };
 }

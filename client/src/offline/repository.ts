@@ -1,15 +1,23 @@
 // The only writers of task and log item rows: each change writes the row and its outbox entry in
 // one transaction and then tells the sync runner that the outbox changed.
 
+import type { LogItem, Mention, Todo } from "@quorvel/domain";
 import { nowIso } from "./clock";
 import { ensureOfflineDatabase, offlineDb, type OfflineDatabase } from "./database";
 import { raiseOutboxChanged } from "./events";
 import { allocateLocalIdentity, type LocalIdentity } from "./identity";
-import { addFields, isObject, normalizeHashtags, recordFromRow, rowHasId } from "./normalize";
+import {
+  addFields,
+  isObject,
+  logItemFromRow,
+  normalizeHashtags,
+  rowHasId,
+  todoFromRow,
+} from "./normalize";
 import { outboxEntry, rowChange } from "./outbox-entry";
 import { readUserRows } from "./row-cache";
 import { readCachedPreferences } from "./server-records";
-import type { EntityType, JsonObject, LocalEntityRow, OutboxEntry } from "./types";
+import type { EntityType, JsonObject, LocalEntityRow, OutboxEntry, RecordInput } from "./types";
 
 type EntityTable = OfflineDatabase["todos"];
 
@@ -21,7 +29,7 @@ async function findRow(table: EntityTable, userId: number, id: number) {
 }
 
 /** Ids (or objects with an id) become {id, display_name} for the people whose name is known. */
-export async function resolveMentions(userId: number, input: unknown): Promise<JsonObject[]> {
+export async function resolveMentions(userId: number, input: unknown): Promise<Mention[]> {
   const ids: number[] = [];
   for (const entry of Array.isArray(input) ? input : []) {
     const raw = isObject(entry) ? entry.id : entry;
@@ -49,11 +57,21 @@ export async function resolveMentions(userId: number, input: unknown): Promise<J
       .first();
     if (typeof profile?.data.display_name === "string") names.set(id, profile.data.display_name);
   }
-  return ids.filter((id) => names.has(id)).map((id) => ({ id, display_name: names.get(id) }));
+  return ids.flatMap((id) => {
+    const name = names.get(id);
+    return name === undefined ? [] : [{ id, display_name: name }];
+  });
 }
 
-const fromInput = (input: JsonObject, field: string, fallback: unknown = null) =>
-  input[field] !== undefined ? input[field] : fallback;
+/** The input's value of a field, else the fallback (null unless another is given). */
+function fromInput<R extends object, K extends keyof R, F = null>(
+  input: R,
+  field: K,
+  fallback: F = null as F,
+): Exclude<R[K], undefined> | F {
+  const value = input[field];
+  return value !== undefined ? (value as Exclude<R[K], undefined>) : fallback;
+}
 
 /**
  * Applies a change to the row as it stands inside the write transaction (a row read before it
@@ -137,9 +155,9 @@ async function queueCreate(
 
 export async function createOfflineTodo(
   userId: number,
-  input: JsonObject,
+  input: RecordInput<Todo>,
   identity: LocalIdentity = allocateLocalIdentity(),
-): Promise<{ todo: JsonObject }> {
+): Promise<{ todo: Todo }> {
   await ensureOfflineDatabase();
   const { clientId, localId } = identity;
   const now = nowIso();
@@ -156,7 +174,7 @@ export async function createOfflineTodo(
     position = positions.length === 0 ? 0 : Math.max(...positions) + 1;
   }
   const pendingFields = Object.keys(input);
-  const record: JsonObject = {
+  const record: Todo = {
     id: localId,
     user_id: userId,
     title: input.title == null ? "" : String(input.title),
@@ -191,7 +209,7 @@ export async function updateOfflineTodo(
   userId: number,
   id: number,
   patch: JsonObject,
-): Promise<{ todo: JsonObject }> {
+): Promise<{ todo: Todo }> {
   await ensureOfflineDatabase();
   const row = await findRow(offlineDb().todos, userId, id);
   if (!row) throw new Error("Todo not found");
@@ -203,7 +221,7 @@ export async function updateOfflineTodo(
   if ("is_completed" in patch) change.completed_at = patch.is_completed ? now : null;
   if ("is_dropped" in patch) change.dropped_at = patch.is_dropped ? now : null;
   const next = await queueRowChange(offlineDb().todos, "todo", row, change, patch);
-  return { todo: recordFromRow(next) };
+  return { todo: todoFromRow(next) };
 }
 
 export const setOfflineReaderPosition = (userId: number, id: number, position: unknown) =>
@@ -262,14 +280,14 @@ function timezoneFields(): JsonObject {
 
 export async function createOfflineLogItem(
   userId: number,
-  input: JsonObject,
+  input: RecordInput<LogItem>,
   identity: LocalIdentity = allocateLocalIdentity(),
-): Promise<{ log_item: JsonObject }> {
+): Promise<{ log_item: LogItem }> {
   await ensureOfflineDatabase();
   const { clientId, localId } = identity;
   const patch = { ...timezoneFields(), ...input };
   const pendingFields = Object.keys(input);
-  const record: JsonObject = {
+  const record: LogItem = {
     id: localId,
     user_id: userId,
     title: input.title == null ? "" : String(input.title),
@@ -294,7 +312,7 @@ export async function updateOfflineLogItem(
   userId: number,
   id: number,
   patch: JsonObject,
-): Promise<{ log_item: JsonObject }> {
+): Promise<{ log_item: LogItem }> {
   await ensureOfflineDatabase();
   const row = await findRow(offlineDb().logItems, userId, id);
   if (!row) throw new Error("Log item not found");
@@ -302,7 +320,7 @@ export async function updateOfflineLogItem(
   if ("hashtags" in patch) change.hashtags = normalizeHashtags(patch.hashtags);
   const sent = { ...timezoneFields(), ...patch };
   const next = await queueRowChange(offlineDb().logItems, "log_item", row, change, sent);
-  return { log_item: recordFromRow(next) };
+  return { log_item: logItemFromRow(next) };
 }
 
 export const deleteOfflineLogItem = (userId: number, id: number) =>

@@ -5,7 +5,7 @@ import { testPlatform } from "../platform/index.testing";
 import { IDBKeyRange } from "fake-indexeddb";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { OfflineDatabase, offlineDb } from "./database";
-import { recordFromRow } from "./normalize";
+import { todoFromRow } from "./normalize";
 import { readOfflineWorkItems } from "./reads";
 import {
   createOfflineLogItem,
@@ -39,9 +39,7 @@ const serverTodo = (id: number, fields: JsonObject = {}): JsonObject => ({
 /** The records a read of the store itself gives. */
 async function fromStore(db: OfflineDatabase = offlineDb()) {
   const live = async (table: typeof db.todos) =>
-    (await readUserRowsFrom(table, USER))
-      .filter((row) => row.deletedAt === null)
-      .map(recordFromRow);
+    (await readUserRowsFrom(table, USER)).filter((row) => row.deletedAt === null).map(todoFromRow);
   return { todos: await live(db.todos), logItems: await live(db.logItems) };
 }
 
@@ -106,7 +104,7 @@ describe("the in-memory copy of the user's rows", () => {
 
   it("hands out records that share nothing with it", async () => {
     const [first] = (await filled()).todos;
-    const hashtags = first?.hashtags as JsonObject[];
+    const hashtags = first?.hashtags ?? [];
     hashtags.push({ name: "changed", color: "#000000" });
     hashtags.forEach((tag) => (tag.name = "renamed"));
     if (first) first.title = "Renamed";

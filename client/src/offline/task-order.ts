@@ -1,7 +1,7 @@
 // The two orders every list of tasks uses: finished tasks by finish time, newest first; open
 // tasks by their manual position.
 
-import type { JsonObject } from "./types";
+import { isOpenTodo, type Todo } from "@quorvel/domain";
 
 const time = (value: unknown): number => {
   if (typeof value !== "string" || value === "") return 0;
@@ -15,16 +15,15 @@ export const timestamp = time;
 /** The parser the comparisons use; a sort swaps in a caching one. */
 let activeTime = time;
 
-const isOpen = (todo: JsonObject) => !todo.is_completed && !todo.is_dropped;
 const numberOr = (value: unknown, fallback: number) =>
   typeof value === "number" && Number.isFinite(value) ? value : fallback;
 
-function finishTime(todo: JsonObject): number {
+function finishTime(todo: Todo): number {
   const finished = todo.is_dropped ? todo.dropped_at : todo.completed_at;
   return activeTime(finished) || activeTime(todo.created_at);
 }
 
-export function compareCompletion(a: JsonObject, b: JsonObject): number {
+export function compareCompletion(a: Todo, b: Todo): number {
   return (
     finishTime(b) - finishTime(a) ||
     activeTime(b.created_at) - activeTime(a.created_at) ||
@@ -32,9 +31,9 @@ export function compareCompletion(a: JsonObject, b: JsonObject): number {
   );
 }
 
-export function compareActive(a: JsonObject, b: JsonObject): number {
-  const openA = isOpen(a);
-  const openB = isOpen(b);
+export function compareActive(a: Todo, b: Todo): number {
+  const openA = isOpenTodo(a);
+  const openB = isOpenTodo(b);
   if (openA !== openB) return openA ? -1 : 1;
   if (!openA) return compareCompletion(a, b);
   const positionA = numberOr(a.position, Infinity);
@@ -46,10 +45,10 @@ export function compareActive(a: JsonObject, b: JsonObject): number {
 }
 
 /** Sorts with the timestamps parsed once per task rather than once per comparison. */
-function sortWithParsedTimes(
-  todos: JsonObject[],
-  compare: (a: JsonObject, b: JsonObject) => number,
-): JsonObject[] {
+function sortWithParsedTimes<T extends Todo>(
+  todos: T[],
+  compare: (a: Todo, b: Todo) => number,
+): T[] {
   const parsed = new Map<unknown, number>();
   const cachedTime = (value: unknown) => {
     let result = parsed.get(value);
@@ -67,6 +66,6 @@ function sortWithParsedTimes(
   }
 }
 
-export const sortActive = (todos: JsonObject[]) => sortWithParsedTimes(todos, compareActive);
-export const sortCompletion = (todos: JsonObject[]) =>
+export const sortActive = <T extends Todo>(todos: T[]) => sortWithParsedTimes(todos, compareActive);
+export const sortCompletion = <T extends Todo>(todos: T[]) =>
   sortWithParsedTimes(todos, compareCompletion);

@@ -6,10 +6,10 @@ import { useTranslation } from "react-i18next";
 import { celebrate } from "../app/celebration/CelebrationLayer";
 import { isLockedItem, lockedTitle } from "../offline/encryption";
 import { TodoTitle } from "./TodoTitle";
-import type { TodoRecord } from "./todo-record";
+import type { Todo } from "@quorvel/domain";
 
-function openSubtasks(todo: TodoRecord): boolean {
-  const progress = todo.subtask_progress as { completed?: number; total?: number } | null;
+function openSubtasks(todo: Todo): boolean {
+  const progress = todo.subtask_progress;
   return !!progress && (progress.completed ?? 0) < (progress.total ?? 0);
 }
 
@@ -18,9 +18,9 @@ export function TaskRow({
   hasKey,
   onToggle,
 }: {
-  todo: TodoRecord;
+  todo: Todo;
   hasKey: boolean;
-  onToggle: (todo: TodoRecord, isCompleted: boolean) => void;
+  onToggle: (todo: Todo, isCompleted: boolean) => void;
 }) {
   const { t } = useTranslation("common");
   const done = !!todo.is_completed;

@@ -5,7 +5,7 @@ import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { EncryptionKeyDialog, isLockedItem, useEncryption } from "../offline/encryption";
 import { TaskRow } from "./TaskRow";
-import { isOpen, type TodoLists, type TodoRecord } from "./todo-record";
+import { type Todo, type TodoLists, isOpenTodo } from "@quorvel/domain";
 import { useProgressiveCount } from "./use-progressive-count";
 import { useTodoActions } from "./use-todo-actions";
 
@@ -15,10 +15,10 @@ export function TaskStream({ lists, loaded }: { lists: TodoLists; loaded: boolea
   const { setCompleted } = useTodoActions();
   const [dialogOpen, setDialogOpen] = useState(false);
 
-  const open = lists.active.filter(isOpen);
-  const recentlyDone = lists.active.filter((todo) => !isOpen(todo));
+  const open = lists.active.filter(isOpenTodo);
+  const recentlyDone = lists.active.filter((todo) => !isOpenTodo(todo));
   const locked = lists.active.some((todo) => isLockedItem(todo, hasKey));
-  const toggle = (todo: TodoRecord, isCompleted: boolean) => void setCompleted(todo, isCompleted);
+  const toggle = (todo: Todo, isCompleted: boolean) => void setCompleted(todo, isCompleted);
 
   return (
     <section className="task-stream" aria-busy={!loaded}>
@@ -66,9 +66,9 @@ function TaskList({
   onToggle,
 }: {
   className: string;
-  todos: TodoRecord[];
+  todos: Todo[];
   hasKey: boolean;
-  onToggle: (todo: TodoRecord, isCompleted: boolean) => void;
+  onToggle: (todo: Todo, isCompleted: boolean) => void;
 }) {
   const shown = useProgressiveCount(todos.length);
   if (todos.length === 0) return null;
