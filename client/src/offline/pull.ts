@@ -131,28 +131,29 @@ export async function bootstrapOfflineCache(user: JsonObject): Promise<void> {
   const userId = Number(user.id);
   const answer = await request<BootstrapResponse>("/sync/bootstrap");
   const { body, todos, logItems, cursor } = checkBootstrap(answer, userId);
+  const db = offlineDb();
   const stores = [
-    offlineDb().meta,
-    offlineDb().todos,
-    offlineDb().logItems,
-    offlineDb().syncState,
-    offlineDb().userProfiles,
-    offlineDb().focusGoals,
-    offlineDb().focusCoaches,
-    offlineDb().focusReports,
-    offlineDb().peopleLists,
-    offlineDb().knownProfiles,
-    offlineDb().friendPrivacy,
-    offlineDb().suggestionLists,
+    db.meta,
+    db.todos,
+    db.logItems,
+    db.syncState,
+    db.userProfiles,
+    db.focusGoals,
+    db.focusCoaches,
+    db.focusReports,
+    db.peopleLists,
+    db.knownProfiles,
+    db.friendPrivacy,
+    db.suggestionLists,
   ];
-  await offlineDb().transaction("rw", stores, async () => {
+  await db.transaction("rw", stores, async () => {
     await storeServerProfileInTransaction(
       userId,
       { ...user, ...(isObject(body.user) ? body.user : {}) },
       true,
     );
-    await storeWorkingSet(offlineDb().todos, normalizeTodo, userId, todos);
-    await storeWorkingSet(offlineDb().logItems, normalizeLogItem, userId, logItems);
+    await storeWorkingSet(db.todos, normalizeTodo, userId, todos);
+    await storeWorkingSet(db.logItems, normalizeLogItem, userId, logItems);
     const now = nowIso();
     if (isObject(body.focus)) {
       const focus = body.focus;
@@ -176,9 +177,9 @@ export async function bootstrapOfflineCache(user: JsonObject): Promise<void> {
         ],
       ];
       for (const [kind, data] of kinds) {
-        await offlineDb().peopleLists.put({ userId, kind, data, cachedAt: now });
+        await db.peopleLists.put({ userId, kind, data, cachedAt: now });
       }
-      await offlineDb().knownProfiles.where("userId").equals(userId).delete();
+      await db.knownProfiles.where("userId").equals(userId).delete();
       for (const entry of records(people.profiles)) {
         if (isObject(entry.profile)) {
           await upsertKnownProfile(userId, entry.profile, entry.daily_activity ?? null, now);
@@ -192,11 +193,11 @@ export async function bootstrapOfflineCache(user: JsonObject): Promise<void> {
           data: entry.privacy,
           cachedAt: now,
         }));
-      await replaceCachedRows(offlineDb().friendPrivacy, "userId", userId, privacy);
+      await replaceCachedRows(db.friendPrivacy, "userId", userId, privacy);
     }
     if (isObject(body.suggestions)) {
       const suggestions = body.suggestions;
-      await offlineDb().suggestionLists.bulkPut([
+      await db.suggestionLists.bulkPut([
         { userId, kind: "hashtags", data: list(suggestions.hashtags), cachedAt: now },
         {
           userId,
@@ -206,7 +207,7 @@ export async function bootstrapOfflineCache(user: JsonObject): Promise<void> {
         },
       ]);
     }
-    await offlineDb().syncState.put({
+    await db.syncState.put({
       userId,
       cursor,
       lastBootstrapAt: now,
