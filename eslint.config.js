@@ -9,6 +9,8 @@ import tseslint from "typescript-eslint";
 // may import; anything else fails the lint.
 const CLIENT = "client/src";
 const LAYERS = [
+  // The platform seam: transport, connectivity, storage and clock per build; imports no layer.
+  { type: "platform", pattern: `${CLIENT}/platform`, partialMatch: false },
   { type: "lib", pattern: `${CLIENT}/lib`, partialMatch: false },
   { type: "offline", pattern: `${CLIENT}/offline`, partialMatch: false },
   { type: "components", pattern: `${CLIENT}/components`, partialMatch: false },
@@ -44,36 +46,48 @@ const clientLayers = {
       {
         default: "disallow",
         policies: [
-          { from: { element: { type: "lib" } }, allow: allow("lib", "test-support") },
+          { from: { element: { type: "platform" } }, allow: allow("platform", "test-support") },
+          { from: { element: { type: "lib" } }, allow: allow("platform", "lib", "test-support") },
           // The store, sync and crypto modules: no screens, no feature's queries.
           {
             from: { element: { type: "offline" } },
-            allow: allow("lib", "offline", "test-support"),
+            allow: allow("platform", "lib", "offline", "test-support"),
           },
           {
             from: { element: { type: "components" } },
-            allow: allow("lib", "offline", "components", "test-support"),
+            allow: allow("platform", "lib", "offline", "components", "test-support"),
           },
           {
             from: { element: { type: "feature" } },
-            allow: allow("lib", "offline", "components", "feature", "test-support"),
+            allow: allow("platform", "lib", "offline", "components", "feature", "test-support"),
           },
           {
             from: { element: { type: "pages" } },
-            allow: allow("lib", "offline", "components", "feature", "pages", "test-support"),
+            allow: allow(
+              "platform",
+              "lib",
+              "offline",
+              "components",
+              "feature",
+              "pages",
+              "test-support",
+            ),
           },
           {
             from: { element: { type: "app" } },
-            allow: allow("lib", "offline", "components", "feature", "pages", "app"),
+            allow: allow("platform", "lib", "offline", "components", "feature", "pages", "app"),
           },
           {
             from: { file: { categories: "start-up" } },
             allow: [
-              ...allow("lib", "offline", "components", "feature", "pages", "app"),
+              ...allow("platform", "lib", "offline", "components", "feature", "pages", "app"),
               { to: { file: { categories: "start-up" } } },
             ],
           },
-          { from: { element: { type: "test-support" } }, allow: allow("lib", "test-support") },
+          {
+            from: { element: { type: "test-support" } },
+            allow: allow("platform", "lib", "test-support"),
+          },
         ],
       },
     ],

@@ -6,6 +6,12 @@ import { buildTarget, fillHtmlPlaceholders, type BuildTarget } from "./build-tar
 
 const domainSources = fileURLToPath(new URL("../packages/domain/src/index.ts", import.meta.url));
 
+/** The platform variant of a build: the desktop build's, the unit tests', or the web's. */
+function platformVariant(mode: string): string {
+  const variant = mode === "desktop" ? "desktop" : process.env.VITEST ? "testing" : "web";
+  return fileURLToPath(new URL(`./src/platform/index.${variant}.ts`, import.meta.url));
+}
+
 function htmlPlaceholders(target: BuildTarget): Plugin {
   return {
     name: "quorvel-html-placeholders",
@@ -22,8 +28,13 @@ export default defineConfig(({ mode }) => {
   return {
     base: target.basePath,
     plugins: [react(), htmlPlaceholders(target)],
-    // The shared domain code is compiled with the client from its sources.
-    resolve: { alias: { "@quorvel/domain": domainSources } },
+    resolve: {
+      alias: {
+        // The shared domain code is compiled with the client from its sources.
+        "@quorvel/domain": domainSources,
+        "@platform": platformVariant(mode),
+      },
+    },
     define: {
       "import.meta.env.QUORVEL_PLATFORM": JSON.stringify(target.platformValue),
       "import.meta.env.QUORVEL_API_URL": JSON.stringify(target.apiUrl),

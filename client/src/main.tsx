@@ -1,7 +1,8 @@
-// Start-up, in order: the origins and the desktop flag (computed as their modules load), the
-// language facility, the offline rule of the runtime, the user store and what a sync refreshes,
-// the query cache, then the mounted tree.
+// Start-up, in order: the origins (computed as their module loads), the language facility, the
+// service-worker rule of the platform, the user store and what a sync refreshes, the query cache,
+// then the mounted tree.
 
+import { platform } from "@platform";
 import { QueryClientProvider } from "@tanstack/react-query";
 import { StrictMode, Suspense } from "react";
 import { createRoot } from "react-dom/client";
@@ -17,7 +18,6 @@ import { registerUserStore } from "./lib/auth/user-store";
 import { initI18n } from "./lib/i18n";
 import "./lib/origins";
 import { createQueryClient } from "./lib/query-client";
-import { IS_DESKTOP_SHELL } from "./lib/runtime";
 import { applyServiceWorkerPolicy } from "./lib/service-worker";
 import { SyncRunner } from "./offline/sync-runner/SyncRunner";
 import { offlineUserStore } from "./offline/user-store";
@@ -29,7 +29,7 @@ void initI18n(BASE_PATH);
 // the worker. Inside the shell the desktop-appearance sync starts after this, chained on the
 // returned promise.
 void applyServiceWorkerPolicy(
-  IS_DESKTOP_SHELL,
+  platform.desktop,
   BASE_PATH,
   { serviceWorker: navigator.serviceWorker, caches: window.caches },
   () => window.location.reload(),

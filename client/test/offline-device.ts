@@ -1,12 +1,13 @@
 // Simulated devices for the offline store's tests: each has its own IndexedDB (in memory), its
 // own network switch and a signed-in account on the stand-in service started by the test setup.
 
-import { IDBFactory, IDBKeyRange } from "fake-indexeddb";
+import { IDBFactory } from "fake-indexeddb";
 import { createApiRequest, type ApiRequest } from "../src/lib/api/api-request";
-import { createDesktopFetchTransport } from "../src/lib/api/desktop-fetch";
+import { bridgeTransport } from "../src/platform/transport";
 import { createDesktopTokenStore } from "../src/lib/api/desktop-token";
-import { OfflineDatabase, selectOfflineDatabase } from "../src/offline/database";
-import { setSyncEnvironment } from "../src/offline/sync-environment";
+import { closeOfflineDatabase } from "../src/offline/database";
+import { setSyncRequest } from "../src/offline/sync-request";
+import { testPlatform } from "../src/platform/index.testing";
 import { proofToken } from "./proof-token";
 
 export interface Account {
@@ -38,12 +39,10 @@ function desktopClient(origin: string) {
     apiBaseUrl: `${origin}/app/api`,
     desktop: true,
     pageOrigin: "velvane://localhost",
-    transport: createDesktopFetchTransport({
-      desktop: true,
-      loadBridgeFetch: async () => fetch,
-      webFetch: fetch,
-      diagnostic: () => "test",
-    }),
+    transport: bridgeTransport(
+      async () => fetch,
+      () => "test",
+    ),
     token,
     language: () => "en",
     diagnostic: () => "test",
@@ -95,21 +94,17 @@ export interface Device {
 
 export function createDevice(account: Account): Device {
   const factory = new IDBFactory();
-  let db = new OfflineDatabase({ indexedDB: factory, IDBKeyRange });
   const device: Device = {
     online: true,
     request: account.request,
     use() {
-      selectOfflineDatabase(db, factory);
-      setSyncEnvironment({
-        request: (path, init) => device.request(path, init),
-        isOnline: () => device.online,
-      });
+      testPlatform.useIndexedDb(factory);
+      testPlatform.reportNetworkFrom(() => device.online);
+      setSyncRequest((path, init) => device.request(path, init));
     },
     reopen() {
-      db.close();
-      db = new OfflineDatabase({ indexedDB: factory, IDBKeyRange });
       device.use();
+      closeOfflineDatabase();
     },
   };
   return device;

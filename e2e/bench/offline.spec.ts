@@ -62,7 +62,7 @@ const timed = (page: Page, step: string) =>
         service += performance.now() - started;
       }
     };
-    await offline.setSyncEnvironment({ request: timedRequest, isOnline: () => true });
+    await offline.setSyncRequest(timedRequest);
     const started = performance.now();
     try {
       if (name === "bootstrap") await offline.bootstrapOfflineCache(user);
@@ -70,7 +70,7 @@ const timed = (page: Page, step: string) =>
       else if (name === "push") await offline.pushOutbox(user.id);
       return { total: performance.now() - started, service };
     } finally {
-      await offline.setSyncEnvironment({ request, isOnline: () => navigator.onLine });
+      await offline.setSyncRequest(request);
     }
   }, step);
 

@@ -26,7 +26,7 @@ interface PageAnswer {
 }
 
 function wrapperModule(): string {
-  const source = readFileSync(join(paths.root, "client", "src", "lib", "desktop-http.ts"), "utf8");
+  const source = readFileSync(join(paths.root, "client", "src", "platform", "bridge", "bridge-fetch.ts"), "utf8");
   return ts.transpileModule(source, {
     compilerOptions: { module: ts.ModuleKind.CommonJS, target: ts.ScriptTarget.ES2022 },
   }).outputText;
@@ -38,7 +38,7 @@ function fetchInPage(shell: ShellSession, url: string): Promise<PageAnswer> {
     `const done = arguments[arguments.length - 1];
      const exports = {};
      (function (exports) { ${wrapperModule()} })(exports);
-     const bridgeFetch = exports.createDesktopFetch(window.__VELVANE_INTERNALS__.invoke);
+     const bridgeFetch = exports.createBridgeFetch(window.__VELVANE_INTERNALS__.invoke);
      bridgeFetch(arguments[0]).then(
        async (response) => done({
          ok: true,

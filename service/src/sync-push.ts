@@ -4,7 +4,7 @@
 // travels in the change feed.
 
 import { isDeepStrictEqual } from "node:util";
-import { LOG_ITEM_DEFAULTS, TODO_DEFAULTS } from "@quorvel/domain";
+import { recordDefaults } from "@quorvel/domain";
 import type { SqliteDatabase } from "./db.js";
 import {
   findRecord,
@@ -60,12 +60,6 @@ export class InvalidOperation extends Error {
   }
 }
 
-// The creation defaults also name the fields a push may write.
-const DEFAULTS: Record<RecordType, Readonly<JsonObject>> = {
-  todo: TODO_DEFAULTS,
-  log_item: LOG_ITEM_DEFAULTS,
-};
-
 const HASHTAG_COLORS = ["#e11d48", "#2563eb", "#16a34a", "#d97706", "#7c3aed", "#0891b2"];
 
 function hashtagColor(name: string): string {
@@ -77,7 +71,8 @@ function hashtagColor(name: string): string {
 function checkPatch(entityType: RecordType, patch: JsonObject, index: number): void {
   for (const [field, value] of Object.entries(patch)) {
     const where = `operations.${index}.patch.${field}`;
-    if (!Object.hasOwn(DEFAULTS[entityType], field)) throw new InvalidOperation(where);
+    // The creation defaults also name the fields a push may write.
+    if (!Object.hasOwn(recordDefaults(entityType), field)) throw new InvalidOperation(where);
     if (field === "title" && typeof value !== "string") throw new InvalidOperation(where);
     if ((field === "hashtags" || field === "mentions") && !Array.isArray(value)) {
       throw new InvalidOperation(where);
@@ -248,7 +243,7 @@ function applyRecordOperation(
   if (operation.operation === "create") {
     if (found) return recordResult(operation, "duplicate", found);
     const { change, failed } = storedChange(db, userId, operation.patch, now);
-    const data = { ...DEFAULTS[entityType], ...change };
+    const data = { ...recordDefaults(entityType), ...change };
     const fieldRevisions = Object.fromEntries(Object.keys(data).map((field) => [field, 1]));
     const record = insertRecord(db, {
       userId,

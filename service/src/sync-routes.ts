@@ -7,8 +7,14 @@ import { ApiFailure } from "./errors.js";
 import { publicName } from "./mentions.js";
 import { announcePush } from "./notifications.js";
 import { applyPush, InvalidOperation, type PushOperation } from "./sync-push.js";
-import { changesAfter, currentCursor, profileState, recordViews } from "./sync-store.js";
-import type { JsonObject } from "./users.js";
+import {
+  changesAfter,
+  currentCursor,
+  profileState,
+  recordViews,
+  type RecordView,
+} from "./sync-store.js";
+import type { Hashtag } from "@quorvel/domain";
 
 const PUSH_BODY_LIMIT = 16 * 1024 * 1024;
 const MAX_PAGE = 1000;
@@ -54,10 +60,10 @@ const changesQuery = {
 };
 
 /** The hashtags of the user's live records, each name once. */
-function hashtagSuggestions(records: JsonObject[]): JsonObject[] {
-  const seen = new Map<string, JsonObject>();
+function hashtagSuggestions(records: RecordView[]): Hashtag[] {
+  const seen = new Map<string, Hashtag>();
   for (const record of records) {
-    for (const tag of Array.isArray(record.hashtags) ? (record.hashtags as JsonObject[]) : []) {
+    for (const tag of Array.isArray(record.hashtags) ? record.hashtags : []) {
       const key = String(tag.name).toLowerCase();
       if (!seen.has(key)) seen.set(key, { name: tag.name, color: tag.color });
     }

@@ -3,11 +3,15 @@
 // the change log that the change feed pages through.
 
 import { randomUUID } from "node:crypto";
+import type { LogItem, Todo } from "@quorvel/domain";
 import type { SqliteDatabase } from "./db.js";
 import { findUserById, parseObject, type JsonObject } from "./users.js";
 
 export type RecordType = "todo" | "log_item";
 export type EntityType = RecordType | "user_profile";
+
+/** The record a type names, as the client receives it. */
+export type RecordView<T extends RecordType = RecordType> = T extends "todo" ? Todo : LogItem;
 
 export interface StoredRecord {
   id: number;
@@ -97,26 +101,40 @@ type ViewColumns = Omit<RecordRow, "field_revisions" | "entity_type">;
 
 const VIEW_COLUMNS = "id, user_id, client_id, revision, data, created_at, deleted_at";
 
+interface ViewFields {
+  id: number;
+  user_id: number;
+  client_id: string;
+  sync_revision: number;
+  created_at: string;
+  deleted_at: string | null;
+}
+
+/** The stored fields under the record's identity. Every stored record was created over its
+ * type's creation defaults and a push writes only those fields (a title only as text), so the
+ * data holds a record of its type. */
+const asView = <T extends RecordType>(data: JsonObject, fields: ViewFields) =>
+  ({ ...data, ...fields }) as RecordView<T>;
+
 /** The record as the client receives it, straight from its row. */
-function viewOfRow(row: ViewColumns): JsonObject {
-  return {
-    ...parseObject(row.data),
+function viewOfRow<T extends RecordType>(row: ViewColumns): RecordView<T> {
+  return asView<T>(parseObject(row.data), {
     id: row.id,
     user_id: row.user_id,
     client_id: row.client_id,
     sync_revision: row.revision,
     created_at: row.created_at,
     deleted_at: row.deleted_at,
-  };
+  });
 }
 
 /** The user's records of a type (tombstones included) as the client receives them, oldest
  * first. */
-export function recordViews(
+export function recordViews<T extends RecordType>(
   db: SqliteDatabase,
   userId: number,
-  entityType: RecordType,
-): JsonObject[] {
+  entityType: T,
+): RecordView<T>[] {
   return (
     db
       .prepare(
@@ -124,20 +142,19 @@ export function recordViews(
          WHERE user_id = ? AND entity_type = ? ORDER BY id`,
       )
       .all(userId, entityType) as ViewColumns[]
-  ).map(viewOfRow);
+  ).map((row) => viewOfRow<T>(row));
 }
 
 /** The record as the client receives it. */
-export function recordView(record: StoredRecord): JsonObject {
-  return {
-    ...record.data,
+export function recordView(record: StoredRecord): RecordView {
+  return asView(record.data, {
     id: record.id,
     user_id: record.userId,
     client_id: record.clientId,
     sync_revision: record.revision,
     created_at: record.createdAt,
     deleted_at: record.deletedAt,
-  };
+  });
 }
 
 export function insertRecord(db: SqliteDatabase, fields: Omit<StoredRecord, "id">): StoredRecord {
@@ -273,7 +290,7 @@ export function recordProfileChange(db: SqliteDatabase, userId: number, fields: 
 
 export interface FeedEvent {
   entity_type: EntityType;
-  entity: JsonObject;
+  entity: RecordView | JsonObject;
 }
 
 /** One page of the user's change feed after a cursor: the changes and the records they name,

@@ -3,6 +3,7 @@
 // the service answers, hangs or cannot be reached, until the service says otherwise; without a
 // kept user the guard waits for the service.
 
+import { testPlatform } from "../platform/index.testing";
 import { QueryClientProvider } from "@tanstack/react-query";
 import i18n from "i18next";
 import { act } from "react";
@@ -40,7 +41,7 @@ async function visit(
   deviceOnline: boolean,
   kept: typeof KEPT | null,
 ) {
-  vi.spyOn(window.navigator, "onLine", "get").mockReturnValue(deviceOnline);
+  testPlatform.setOnline(deviceOnline);
   window.fetch = answer;
   const queryClient = createQueryClient();
   queryClient.setQueryData(["me", "cached"], kept);

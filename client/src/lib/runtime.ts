@@ -97,6 +97,5 @@ export function currentRuntimeEnvironment(): RuntimeEnvironment {
 
 /** Computed once when the client loads. */
 export const RUNTIME_ENVIRONMENT: RuntimeEnvironment = currentRuntimeEnvironment();
-export const IS_DESKTOP_SHELL: boolean = isDesktopShell(RUNTIME_ENVIRONMENT);
 export const RUNTIME_KIND: RuntimeKind = runtimeKind(RUNTIME_ENVIRONMENT);
 export const DESKTOP_PLATFORM: string | undefined = desktopPlatform(RUNTIME_ENVIRONMENT);

@@ -2,22 +2,21 @@
 // name, vanished synced rows tombstoned, everything else left exactly as it was, whether the
 // user's stored rows are mostly live or mostly tombstones.
 
-import { IDBFactory, IDBKeyRange } from "fake-indexeddb";
+import { testPlatform } from "../platform/index.testing";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { OfflineDatabase, offlineDb, selectOfflineDatabase } from "./database";
+import { offlineDb } from "./database";
 import { bootstrapOfflineCache } from "./pull";
 import type { ApiRequest } from "../lib/api/api-request";
-import { setSyncEnvironment } from "./sync-environment";
+import { setSyncRequest } from "./sync-request";
 import type { JsonObject, LocalEntityRow } from "./types";
 
 const USER = 3;
 const OLD_TOMBSTONE = "2026-01-01T00:00:00.000Z";
 
 beforeEach(() => {
-  const factory = new IDBFactory();
-  selectOfflineDatabase(new OfflineDatabase({ indexedDB: factory, IDBKeyRange }), factory);
+  testPlatform.useIndexedDb();
 });
-afterEach(() => setSyncEnvironment(null));
+afterEach(() => setSyncRequest(null));
 
 function row(clientId: string, fields: Partial<LocalEntityRow>, data: JsonObject = {}) {
   const stored: LocalEntityRow = {
@@ -49,7 +48,7 @@ function answerBootstrap(body: JsonObject) {
     if (path === "/sync/bootstrap") return body;
     throw new Error(`unexpected request ${path}`);
   }) as ApiRequest;
-  setSyncEnvironment({ request, isOnline: () => true });
+  setSyncRequest(request);
 }
 
 describe("the bootstrap's rows", () => {
@@ -74,7 +73,7 @@ describe("the bootstrap's rows", () => {
       ),
     ];
     const otherUser = { ...row("vanished", { serverId: 2, localId: 2 }), userId: USER + 1 };
-    await offlineDb.todos.bulkPut([
+    await offlineDb().todos.bulkPut([
       row("kept", { serverId: 1, localId: 1 }),
       row("vanished", { serverId: 2, localId: 2 }),
       row(
@@ -98,7 +97,7 @@ describe("the bootstrap's rows", () => {
     await bootstrapOfflineCache({ id: USER });
 
     const rows = new Map(
-      (await offlineDb.todos.where("userId").equals(USER).toArray()).map((r) => [r.clientId, r]),
+      (await offlineDb().todos.where("userId").equals(USER).toArray()).map((r) => [r.clientId, r]),
     );
     expect(rows.get("kept")).toMatchObject({
       revision: 2,
@@ -121,7 +120,7 @@ describe("the bootstrap's rows", () => {
     expect(rows.get("new")).toMatchObject({ serverId: 30, localId: 30, syncStatus: "synced" });
     for (const before of untouched) expect(rows.get(before.clientId)).toEqual(before);
     expect(rows.size).toBe(untouched.length + 4);
-    expect(await offlineDb.todos.get([USER + 1, "vanished"])).toEqual(otherUser);
-    expect(await offlineDb.syncState.get(USER)).toMatchObject({ cursor: 5 });
+    expect(await offlineDb().todos.get([USER + 1, "vanished"])).toEqual(otherUser);
+    expect(await offlineDb().syncState.get(USER)).toMatchObject({ cursor: 5 });
   });
 });

@@ -1,6 +1,7 @@
 // The Dexie database "quorvel-offline" and its once-per-load verification and repair: a database
 // left by an older client gains the missing stores and indexes in place and keeps its rows.
 
+import { platform } from "@platform";
 import { Dexie, type Table } from "dexie";
 import { rowCacheMiddleware } from "./row-cache";
 import { declaredStores, OFFLINE_DB_NAME, OFFLINE_SCHEMA_VERSION, SCHEMA_VERSIONS } from "./schema";
@@ -45,16 +46,33 @@ export class OfflineDatabase extends Dexie {
   }
 }
 
-export let offlineDb = new OfflineDatabase();
-let selectedFactory: IDBFactory | null = null;
+// One database object per IndexedDB of the platform's storage (a test's simulated devices each
+// have their own), and one for a page without IndexedDB, whose uses fail as Dexie reports.
+const opened = new WeakMap<IDBFactory, OfflineDatabase>();
+let withoutIndexedDb: OfflineDatabase | undefined;
 
-const platformIndexedDb = (): IDBFactory | undefined =>
-  selectedFactory ?? (typeof indexedDB === "undefined" ? undefined : indexedDB);
+const platformIndexedDb = (): IDBFactory | undefined => platform.storage.indexedDb()?.indexedDB;
 
-/** Points the store at another IndexedDB (a second simulated device in tests). */
-export function selectOfflineDatabase(db: OfflineDatabase, factory: IDBFactory): void {
-  offlineDb = db;
-  selectedFactory = factory;
+/** The local database, on the IndexedDB the platform's storage names now. */
+export function offlineDb(): OfflineDatabase {
+  const access = platform.storage.indexedDb();
+  if (!access) return (withoutIndexedDb ??= new OfflineDatabase());
+  let db = opened.get(access.indexedDB);
+  if (!db) {
+    db = new OfflineDatabase(access);
+    opened.set(access.indexedDB, db);
+  }
+  return db;
+}
+
+/** Closes the local database, as a closed client does; the next use opens it again, as the
+ * client's next start does. */
+export function closeOfflineDatabase(): void {
+  const factory = platformIndexedDb();
+  const db = factory ? opened.get(factory) : withoutIndexedDb;
+  db?.close();
+  if (factory) opened.delete(factory);
+  else withoutIndexedDb = undefined;
 }
 
 /** How long an upgrade may stay blocked before another tab is blamed: a connection of our own
@@ -187,7 +205,7 @@ async function verifyAndRepair(factory: IDBFactory, db: OfflineDatabase): Promis
 /** Verifies the database once per load (single flight) and repairs it in place when needed. */
 export async function ensureOfflineDatabase(): Promise<void> {
   const factory = platformIndexedDb();
-  const db = offlineDb;
+  const db = offlineDb();
   if (verifiedDatabases.has(db) || !factory) return;
   let verification = running.get(db);
   if (!verification) {
@@ -199,7 +217,7 @@ export async function ensureOfflineDatabase(): Promise<void> {
 
 /** Forgets the verification, as a new load of the client would. */
 export function resetOfflineVerification(): void {
-  verifiedDatabases.delete(offlineDb);
+  verifiedDatabases.delete(offlineDb());
 }
 
 export interface OfflineDiagnostics {

@@ -9,13 +9,13 @@ import { queuedFields, recordKey } from "./queued-fields";
 import type { JsonObject, LocalEntityRow, OutboxEntry } from "./types";
 
 export async function markFailed(operationId: string, message: string): Promise<void> {
-  const entry = await offlineDb.outbox.get(operationId);
-  if (entry) await offlineDb.outbox.put({ ...entry, status: "failed", lastError: message });
+  const entry = await offlineDb().outbox.get(operationId);
+  if (entry) await offlineDb().outbox.put({ ...entry, status: "failed", lastError: message });
 }
 
 export async function listFailedOperations(userId: number): Promise<OutboxEntry[]> {
   await ensureOfflineDatabase();
-  const entries = await offlineDb.outbox.where("userId").equals(userId).toArray();
+  const entries = await offlineDb().outbox.where("userId").equals(userId).toArray();
   return entries
     .filter((entry) => entry.status === "failed")
     .sort((a, b) => a.createdAt.localeCompare(b.createdAt));
@@ -23,11 +23,11 @@ export async function listFailedOperations(userId: number): Promise<OutboxEntry[
 
 export async function retryFailedOperation(entry: OutboxEntry): Promise<void> {
   await ensureOfflineDatabase();
-  await offlineDb.transaction("rw", offlineDb.outbox, async () => {
-    const stored = await offlineDb.outbox.get(entry.operationId);
+  await offlineDb().transaction("rw", offlineDb().outbox, async () => {
+    const stored = await offlineDb().outbox.get(entry.operationId);
     if (!stored) return;
     const { lastError: _dropped, ...rest } = stored;
-    await offlineDb.outbox.put({ ...rest, status: "pending" });
+    await offlineDb().outbox.put({ ...rest, status: "pending" });
   });
   raiseOutboxChanged(entry.userId);
 }
@@ -60,11 +60,11 @@ export async function discardFailedOperation(entry: OutboxEntry): Promise<void> 
   await ensureOfflineDatabase();
   const { userId, entityType, entityClientId } = entry;
   const key = recordKey(entityType, entityClientId);
-  await offlineDb.transaction(
+  await offlineDb().transaction(
     "rw",
-    [offlineDb.outbox, offlineDb.todos, offlineDb.logItems, offlineDb.userProfiles],
+    [offlineDb().outbox, offlineDb().todos, offlineDb().logItems, offlineDb().userProfiles],
     async () => {
-      const all = await offlineDb.outbox.where("userId").equals(userId).toArray();
+      const all = await offlineDb().outbox.where("userId").equals(userId).toArray();
       const ofRecord = all.filter(
         (other) => recordKey(other.entityType, other.entityClientId) === key,
       );
@@ -72,11 +72,11 @@ export async function discardFailedOperation(entry: OutboxEntry): Promise<void> 
         entry.operation === "create"
           ? ofRecord.map((other) => other.operationId)
           : [entry.operationId];
-      await offlineDb.outbox.bulkDelete(removed);
+      await offlineDb().outbox.bulkDelete(removed);
       const left = ofRecord.filter((other) => !removed.includes(other.operationId));
       const stillQueued = queuedFields(left).get(key) ?? new Set<string>();
       if (entityType === "user_profile") {
-        const row = await offlineDb.userProfiles.get(userId);
+        const row = await offlineDb().userProfiles.get(userId);
         if (!row) return;
         const pendingFields = row.pendingFields.filter((field) => stillQueued.has(field));
         const reverted: JsonObject = {};
@@ -85,7 +85,7 @@ export async function discardFailedOperation(entry: OutboxEntry): Promise<void> 
             reverted[field] = profileFieldValue(row.lastSyncedSnapshot, field);
           }
         }
-        await offlineDb.userProfiles.put({
+        await offlineDb().userProfiles.put({
           ...row,
           data: applyProfilePatch(row.data, reverted),
           pendingFields,
@@ -93,7 +93,7 @@ export async function discardFailedOperation(entry: OutboxEntry): Promise<void> 
         });
         return;
       }
-      const table = entityType === "todo" ? offlineDb.todos : offlineDb.logItems;
+      const table = entityType === "todo" ? offlineDb().todos : offlineDb().logItems;
       const row = await table.get([userId, entityClientId]);
       if (!row) return;
       if (entry.operation === "create" && row.serverId === null) {

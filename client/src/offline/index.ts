@@ -3,7 +3,7 @@
 export { OfflineRepositoryError } from "./repository-error";
 export { ensureOfflineDatabase, inspectOfflineDatabase, type OfflineDiagnostics } from "./database";
 export { allocateLocalIdentity, type LocalIdentity } from "./identity";
-export { recordFromRow } from "./normalize";
+export { logItemFromRow, todoFromRow } from "./normalize";
 export {
   readOfflineLogItemsForDate,
   readOfflineTodoLists,
@@ -11,13 +11,13 @@ export {
   readRecentOfflineLogItems,
 } from "./reads";
 export {
-  cacheCurrentUser,
+  saveCurrentUser,
   forgetCachedCurrentUser,
-  cacheUserProfile,
+  saveServerProfile,
   readCachedCurrentUser,
   readCachedPreferences,
-  upsertLogItemFromServer,
-  upsertTodoFromServer,
+  saveServerLogItem,
+  saveServerTodo,
 } from "./server-records";
 export * from "./snapshot-caches";
 export {
@@ -32,9 +32,10 @@ export {
 } from "./repository";
 export { updateOfflinePreferences, updateOfflineProfile } from "./profile-repository";
 export { applyProfilePatch } from "./profile-patch";
-export { compactOutbox } from "./compact-outbox";
+export { rebaseOutbox } from "./rebase-outbox";
 export { applyPushResult, pushOutbox, recordConflicts } from "./push";
-export { bootstrapOfflineCache, pullChanges, pushAndPull } from "./pull";
+export { bootstrapOfflineCache, pullChanges } from "./pull";
+export { pushAndPull } from "./sync-pass";
 export {
   countConflicts,
   countPendingOperations,
@@ -44,5 +45,5 @@ export {
 } from "./conflicts";
 export { discardFailedOperation, listFailedOperations, retryFailedOperation } from "./failed";
 export { FAILED_SHARES_EVENT, OUTBOX_CHANGED_EVENT } from "./events";
-export { setSyncEnvironment } from "./sync-environment";
+export { setSyncRequest } from "./sync-request";
 export type * from "./types";

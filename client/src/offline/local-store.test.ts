@@ -1,15 +1,9 @@
 // The local store on its own: verification and repair, per-user rows, the record view, the task
 // and log item lists, normalisation of what the service sends, the snapshot caches.
 
-import { IDBFactory, IDBKeyRange } from "fake-indexeddb";
+import { testPlatform } from "../platform/index.testing";
 import { beforeEach, describe, expect, it } from "vitest";
-import {
-  ensureOfflineDatabase,
-  inspectOfflineDatabase,
-  OfflineDatabase,
-  offlineDb,
-  selectOfflineDatabase,
-} from "./database";
+import { ensureOfflineDatabase, inspectOfflineDatabase, offlineDb } from "./database";
 import { allocateLocalIdentity } from "./identity";
 import {
   normalizeHashtags,
@@ -29,10 +23,10 @@ import {
   updateOfflineTodo,
 } from "./repository";
 import {
-  cacheCurrentUser,
+  saveCurrentUser,
   readCachedCurrentUser,
   readCachedPreferences,
-  upsertTodoFromServer,
+  saveServerTodo,
 } from "./server-records";
 import {
   markOffline,
@@ -55,8 +49,7 @@ let factory: IDBFactory;
 
 /** A fresh device: its own empty IndexedDB. */
 function freshDevice() {
-  factory = new IDBFactory();
-  selectOfflineDatabase(new OfflineDatabase({ indexedDB: factory, IDBKeyRange }), factory);
+  factory = testPlatform.useIndexedDb();
 }
 
 beforeEach(freshDevice);
@@ -121,7 +114,7 @@ describe("verification and repair", () => {
         .map((store) => store.name)
         .sort(),
     );
-    expect(await offlineDb.todos.where("serverId").equals(5).first()).toMatchObject({
+    expect(await offlineDb().todos.where("serverId").equals(5).first()).toMatchObject({
       clientId: "old",
       data: { title: "Kept" },
     });
@@ -162,7 +155,7 @@ describe("rows and identities", () => {
       syncStatus: "pending",
       pendingFields: ["title"],
     });
-    await upsertTodoFromServer(
+    await saveServerTodo(
       7,
       { id: 900, user_id: 7, client_id: first.clientId, sync_revision: 1, title: "Offline" },
       false,
@@ -175,7 +168,7 @@ describe("rows and identities", () => {
   });
 
   it("keeps two users of one device apart, and keeps the first one's rows when the second signs in", async () => {
-    await cacheCurrentUser({
+    await saveCurrentUser({
       id: 1,
       email: "a@x",
       client_id: "ua",
@@ -183,19 +176,19 @@ describe("rows and identities", () => {
       preferences: { theme: "dark" },
     });
     await createOfflineTodo(1, { title: "Ann's" });
-    await cacheCurrentUser({ id: 2, email: "b@x", client_id: "ub", profile_id: "pb" });
+    await saveCurrentUser({ id: 2, email: "b@x", client_id: "ub", profile_id: "pb" });
     await createOfflineTodo(2, { title: "Ben's" });
     expect((await readOfflineTodoLists(2)).active.map((todo) => todo.title)).toEqual(["Ben's"]);
     expect((await readCachedCurrentUser())?.id).toBe(2);
     expect(await readCachedPreferences(2)).toEqual({});
     expect((await readOfflineTodoLists(1)).active.map((todo) => todo.title)).toEqual(["Ann's"]);
     expect(await readCachedPreferences(1)).toEqual({ theme: "dark" });
-    expect(await offlineDb.outbox.where("userId").equals(1).count()).toBe(1);
+    expect(await offlineDb().outbox.where("userId").equals(1).count()).toBe(1);
   });
 
   it("a record from the service keeps the local values of exactly the pending fields", async () => {
     const { todo } = await createOfflineTodo(3, { title: "Local title" });
-    await upsertTodoFromServer(3, {
+    await saveServerTodo(3, {
       id: 40,
       user_id: 3,
       client_id: todo.client_id,
@@ -203,7 +196,7 @@ describe("rows and identities", () => {
       title: "Server title",
       due_date: "2026-03-01",
     });
-    const row = await offlineDb.todos.get([3, String(todo.client_id)]);
+    const row = await offlineDb().todos.get([3, String(todo.client_id)]);
     expect(row).toMatchObject({
       syncStatus: "pending",
       pendingFields: ["title"],
@@ -242,7 +235,7 @@ describe("lists", () => {
       todo(8, { parent_todo_id: 1, is_dropped: true }),
       todo(9, { deleted_at: at(1) }),
     ]) {
-      await upsertTodoFromServer(4, record);
+      await saveServerTodo(4, record);
     }
     const lists = await readOfflineTodoLists(4, now);
     expect(lists.active.map((t) => t.id)).toEqual([2, 1, 3]);
@@ -261,7 +254,7 @@ describe("lists", () => {
       title: `L${id}`,
       ...fields,
     });
-    const { upsertLogItemFromServer } = await import("./server-records");
+    const { saveServerLogItem } = await import("./server-records");
     for (const record of [
       item(1, {
         logged_date: "2026-06-09",
@@ -278,7 +271,7 @@ describe("lists", () => {
       item(5, { logged_date: "2026-06-08", created_at: "2026-06-09T10:00:00Z" }),
       item(6, { logged_date: "2026-01-01", created_at: "2026-01-01T10:00:00Z" }),
     ]) {
-      await upsertLogItemFromServer(5, record);
+      await saveServerLogItem(5, record);
     }
     const day = await readOfflineLogItemsForDate(5, "2026-06-09");
     expect(day.log_items.map((i) => i.id)).toEqual([2, 1, 4, 3]);
@@ -351,7 +344,7 @@ describe("normalisation", () => {
   });
 
   it("a broken record from the service is stored without crashing the list", async () => {
-    await upsertTodoFromServer(6, {
+    await saveServerTodo(6, {
       id: "x",
       client_id: "broken",
       title: 5,

@@ -1,14 +1,10 @@
 // Records from the service are normalised before they are stored, so a missing or wrongly typed
 // field never breaks a list or a sync; and the record view that screens see is built from a row.
 
+import type { Hashtag, LogItem, Todo } from "@quorvel/domain";
 import type { JsonObject, LocalEntityRow } from "./types";
 
 export const DEFAULT_HASHTAG_COLOR = "#888888";
-
-export interface Hashtag {
-  name: string;
-  color: string;
-}
 
 export const isObject = (value: unknown): value is JsonObject =>
   value !== null && typeof value === "object" && !Array.isArray(value);
@@ -98,7 +94,7 @@ export type RecordSource = Pick<
 
 /** What screens see of a row: server id when known, else the local id. The record shares
  * nothing with the row, so rows kept in memory stay as stored whatever screens do. */
-export function recordFromRow(row: RecordSource): JsonObject {
+function recordFromRow(row: RecordSource): JsonObject {
   const record = copyValue(row.data);
   record.id = row.serverId ?? row.localId;
   record.client_id = row.clientId;
@@ -107,6 +103,11 @@ export function recordFromRow(row: RecordSource): JsonObject {
   record.pendingFields = [...row.pendingFields];
   return record;
 }
+
+// A row holds what the normaliser above made of a record (a task in the tasks store, a log item
+// in the log items store), so its view is that record type.
+export const todoFromRow = (row: RecordSource): Todo => recordFromRow(row) as Todo;
+export const logItemFromRow = (row: RecordSource): LogItem => recordFromRow(row) as LogItem;
 
 /** A screen's id matches the row's server id or the local id it was created with. */
 export const rowHasId = (row: LocalEntityRow, id: number): boolean =>

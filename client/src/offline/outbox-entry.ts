@@ -1,12 +1,13 @@
 // Building outbox entries. Their creation times define the sending order, so within one load
 // they strictly increase, even for changes made in the same millisecond.
 
+import { platform } from "@platform";
 import type { EntityType, JsonObject, LocalEntityRow, OutboxEntry } from "./types";
 
 let lastQueuedAt = 0;
 
 export function queueTime(): string {
-  lastQueuedAt = Math.max(Date.now(), lastQueuedAt + 1);
+  lastQueuedAt = Math.max(platform.clock.now(), lastQueuedAt + 1);
   return new Date(lastQueuedAt).toISOString();
 }
 

@@ -1,11 +1,11 @@
 // Queuing changes: one transaction per change with its outbox entry and the window event after,
-// compaction before a push, the merged profile entry and the fields a profile change implies.
+// the rebase before a push, the merged profile entry and the fields a profile change implies.
 
-import { IDBFactory, IDBKeyRange } from "fake-indexeddb";
+import { testPlatform } from "../platform/index.testing";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { compactOutbox } from "./compact-outbox";
+import { rebaseOutbox } from "./rebase-outbox";
 import { resolveConflict, countConflicts, countPendingOperations } from "./conflicts";
-import { OfflineDatabase, offlineDb, selectOfflineDatabase } from "./database";
+import { offlineDb } from "./database";
 import { OUTBOX_CHANGED_EVENT } from "./events";
 import { updateOfflinePreferences, updateOfflineProfile } from "./profile-repository";
 import { applyProfilePatch } from "./profile-patch";
@@ -19,7 +19,7 @@ import {
   updateOfflineLogItem,
   updateOfflineTodo,
 } from "./repository";
-import { cacheCurrentUser, upsertTodoFromServer } from "./server-records";
+import { saveCurrentUser, saveServerTodo } from "./server-records";
 import { writeShareableFriends } from "./snapshot-caches";
 import type { SyncConflict } from "./types";
 
@@ -30,8 +30,7 @@ target.addEventListener(OUTBOX_CHANGED_EVENT, (event) =>
 );
 
 beforeEach(() => {
-  const factory = new IDBFactory();
-  selectOfflineDatabase(new OfflineDatabase({ indexedDB: factory, IDBKeyRange }), factory);
+  testPlatform.useIndexedDb();
   (globalThis as { window?: EventTarget }).window = target;
   events.length = 0;
 });
@@ -43,7 +42,7 @@ describe("task and log item changes", () => {
   it("write the row and one entry per change, and raise the event after each", async () => {
     const { todo } = await createOfflineTodo(1, { title: "A", hashtags: ["x"] });
     await updateOfflineTodo(1, todo.id as number, { is_completed: true });
-    const row = await offlineDb.todos.get([1, String(todo.client_id)]);
+    const row = await offlineDb().todos.get([1, String(todo.client_id)]);
     expect(row?.data).toMatchObject({
       is_completed: true,
       completed_at: expect.any(String),
@@ -67,7 +66,7 @@ describe("task and log item changes", () => {
 
   it("resolves mentions from cached friends and known profiles, and stores none on a private task", async () => {
     await writeShareableFriends(1, [{ id: 5, display_name: "Eve" }]);
-    await cacheCurrentUser({ id: 1, email: "me@x", client_id: "u1", profile_id: "p1" });
+    await saveCurrentUser({ id: 1, email: "me@x", client_id: "u1", profile_id: "p1" });
     const { todo } = await createOfflineTodo(1, {
       title: "t",
       mentions: [5, { id: 1 }, 5, "x", 99],
@@ -83,9 +82,9 @@ describe("task and log item changes", () => {
   });
 
   it("places a new task at the end when the user prefers it", async () => {
-    await cacheCurrentUser({ id: 1, client_id: "u1", preferences: { new_todo_position: "end" } });
-    await upsertTodoFromServer(1, { id: 1, user_id: 1, client_id: "a", position: 4 });
-    await upsertTodoFromServer(1, {
+    await saveCurrentUser({ id: 1, client_id: "u1", preferences: { new_todo_position: "end" } });
+    await saveServerTodo(1, { id: 1, user_id: 1, client_id: "a", position: 4 });
+    await saveServerTodo(1, {
       id: 2,
       user_id: 1,
       client_id: "b",
@@ -105,22 +104,22 @@ describe("task and log item changes", () => {
   });
 
   it("purging removes a task and its subtasks without queuing anything", async () => {
-    await upsertTodoFromServer(1, { id: 10, user_id: 1, client_id: "p" });
-    await upsertTodoFromServer(1, { id: 11, user_id: 1, client_id: "s", parent_todo_id: 10 });
-    await upsertTodoFromServer(1, { id: 12, user_id: 1, client_id: "o" });
+    await saveServerTodo(1, { id: 10, user_id: 1, client_id: "p" });
+    await saveServerTodo(1, { id: 11, user_id: 1, client_id: "s", parent_todo_id: 10 });
+    await saveServerTodo(1, { id: 12, user_id: 1, client_id: "o" });
     await purgeLocalTodo(1, 10);
-    expect((await offlineDb.todos.toArray()).map((row) => row.clientId)).toEqual(["o"]);
+    expect((await offlineDb().todos.toArray()).map((row) => row.clientId)).toEqual(["o"]);
     expect(await countPendingOperations(1)).toBe(0);
   });
 });
 
-describe("compaction", () => {
+describe("the rebase before a push", () => {
   it("a create, two edits and a delete send only the create and the delete", async () => {
     const { todo } = await createOfflineTodo(1, { title: "A" });
     await updateOfflineTodo(1, todo.id as number, { title: "B" });
     await updateOfflineTodo(1, todo.id as number, { due_date: "2026-01-01" });
     await deleteOfflineTodo(1, todo.id as number);
-    const { send, dropped } = compactOutbox(await readQueuedOperations(1));
+    const { send, dropped } = rebaseOutbox(await readQueuedOperations(1));
     expect(send.map((entry) => entry.operation)).toEqual(["create", "delete"]);
     expect(dropped).toHaveLength(2);
   });
@@ -133,7 +132,7 @@ describe("compaction", () => {
     const second = queued[1];
     if (!second) throw new Error("two edits were queued");
     queued[1] = { ...second, status: "failed", lastError: "boom" };
-    const { send, rewritten } = compactOutbox(queued);
+    const { send, rewritten } = rebaseOutbox(queued);
     expect(send[1]?.baseSnapshot).toMatchObject({
       title: "A",
       is_completed: false,
@@ -149,7 +148,7 @@ describe("compaction", () => {
 
 describe("profile changes", () => {
   beforeEach(async () => {
-    await cacheCurrentUser({
+    await saveCurrentUser({
       id: 1,
       email: "a@x",
       client_id: "u1",
@@ -240,16 +239,16 @@ describe("profile changes", () => {
 
 describe("resolving conflicts", () => {
   async function conflictOnTitle(otherPending: string[]) {
-    await upsertTodoFromServer(1, {
+    await saveServerTodo(1, {
       id: 50,
       user_id: 1,
       client_id: "c",
       sync_revision: 2,
       title: "Server",
     });
-    const row = await offlineDb.todos.get([1, "c"]);
+    const row = await offlineDb().todos.get([1, "c"]);
     if (!row) throw new Error("the row was stored");
-    await offlineDb.todos.put({
+    await offlineDb().todos.put({
       ...row,
       data: { ...row.data, title: "Mine" },
       syncStatus: "pending",
@@ -267,7 +266,7 @@ describe("resolving conflicts", () => {
       localValue: "Mine",
       createdAt: "t",
     };
-    await offlineDb.conflicts.put(conflict);
+    await offlineDb().conflicts.put(conflict);
     return conflict;
   }
 
@@ -280,7 +279,7 @@ describe("resolving conflicts", () => {
       baseRevision: 2,
       patch: { title: "Mine" },
     });
-    expect(await offlineDb.todos.get([1, "c"])).toMatchObject({
+    expect(await offlineDb().todos.get([1, "c"])).toMatchObject({
       syncStatus: "pending",
       pendingFields: ["title"],
       data: { title: "Mine" },
@@ -294,7 +293,7 @@ describe("resolving conflicts", () => {
     ["another pending field → stays pending", ["due_date"], "pending"],
   ])("'Keep server' with %s", async (_name, other, status) => {
     await resolveConflict(await conflictOnTitle(other), "server");
-    expect(await offlineDb.todos.get([1, "c"])).toMatchObject({
+    expect(await offlineDb().todos.get([1, "c"])).toMatchObject({
       syncStatus: status,
       pendingFields: other,
       data: { title: "Server" },

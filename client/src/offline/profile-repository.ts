@@ -1,6 +1,7 @@
 // Changes to the user's own profile: applied locally at once and queued as one merged
 // operation per record, so several changes made offline travel together.
 
+import { nowIso } from "./clock";
 import { ensureOfflineDatabase, offlineDb } from "./database";
 import { raiseOutboxChanged } from "./events";
 import { isInFlight } from "./in-flight";
@@ -17,15 +18,16 @@ export async function updateOfflineProfile(
   patch: JsonObject,
 ): Promise<{ user: JsonObject }> {
   await ensureOfflineDatabase();
-  const fallback = (await offlineDb.userProfiles.get(userId)) ?? (await rowFromCachedUser(userId));
-  const now = new Date().toISOString();
+  const fallback =
+    (await offlineDb().userProfiles.get(userId)) ?? (await rowFromCachedUser(userId));
+  const now = nowIso();
   // The row is read again inside the transaction: a change or push result written since the read
   // above must not be lost.
-  const next = await offlineDb.transaction(
+  const next = await offlineDb().transaction(
     "rw",
-    [offlineDb.userProfiles, offlineDb.meta, offlineDb.knownProfiles, offlineDb.outbox],
+    [offlineDb().userProfiles, offlineDb().meta, offlineDb().knownProfiles, offlineDb().outbox],
     async () => {
-      const row = (await offlineDb.userProfiles.get(userId)) ?? fallback;
+      const row = (await offlineDb().userProfiles.get(userId)) ?? fallback;
       const next: UserProfileRow = {
         ...row,
         data: applyProfilePatch(row.data, patch),
@@ -33,7 +35,7 @@ export async function updateOfflineProfile(
         syncStatus: "pending",
         cachedAt: now,
       };
-      await offlineDb.userProfiles.put(next);
+      await offlineDb().userProfiles.put(next);
       await queueProfileChange(userId, next, patch);
       await writeCachedUser(profileView(next), now);
       return next;
@@ -58,7 +60,7 @@ async function rowFromCachedUser(userId: number): Promise<UserProfileRow> {
     lastSyncedSnapshot: record,
     syncStatus: "synced",
     pendingFields: [],
-    cachedAt: new Date().toISOString(),
+    cachedAt: nowIso(),
   };
 }
 
@@ -69,7 +71,7 @@ async function rowFromCachedUser(userId: number): Promise<UserProfileRow> {
  * already sent would hide the change behind the service's answer to that operation.
  */
 async function queueProfileChange(userId: number, row: UserProfileRow, patch: JsonObject) {
-  const queued = (await offlineDb.outbox.where("userId").equals(userId).toArray())
+  const queued = (await offlineDb().outbox.where("userId").equals(userId).toArray())
     .filter(
       (entry) =>
         entry.entityType === "user_profile" &&
@@ -84,10 +86,10 @@ async function queueProfileChange(userId: number, row: UserProfileRow, patch: Js
     newest.sentAt === undefined &&
     !isInFlight(newest.operationId)
   ) {
-    await offlineDb.outbox.put({ ...newest, patch: { ...newest.patch, ...patch } });
+    await offlineDb().outbox.put({ ...newest, patch: { ...newest.patch, ...patch } });
     return;
   }
-  await offlineDb.outbox.add(
+  await offlineDb().outbox.add(
     outboxEntry(userId, "user_profile", "update", {
       entityClientId: row.clientId,
       serverId: row.serverId,

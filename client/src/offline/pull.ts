@@ -2,18 +2,19 @@
 // (page by page, each page its own transaction). Neither overwrites a change the user has not
 // had confirmed.
 
+import { nowIso } from "./clock";
+import { platform } from "@platform";
 import { checkBootstrap, checkChangesPage } from "./answer-checks";
-import { ensureOfflineDatabase, offlineDb } from "./database";
+import { ensureOfflineDatabase, offlineDb, type OfflineDatabase } from "./database";
 import { isObject, normalizeLogItem, normalizeTodo } from "./normalize";
-import { pushOutbox } from "./push";
 import { inPhase } from "./repository-error";
 import { readTombstonedIds, readUserKeysFrom, readUserRowsFrom } from "./row-cache";
 import {
   readStoredRows,
   RowBatch,
-  storeLogItemsFromServer,
-  storeTodosFromServer,
-  storeUserProfile,
+  storeServerLogItemsInTransaction,
+  storeServerTodosInTransaction,
+  storeServerProfileInTransaction,
   upsertKnownProfile,
   type StoredRows,
 } from "./server-records";
@@ -23,7 +24,7 @@ import {
   storeFocusList,
   stripOfflineMarkers,
 } from "./snapshot-caches";
-import { syncEnvironment } from "./sync-environment";
+import { syncRequest } from "./sync-request";
 import type { JsonObject, LocalEntityRow } from "./types";
 
 export const CHANGES_PAGE_SIZE = 500;
@@ -54,7 +55,7 @@ export interface ChangesPage {
   has_more: boolean;
 }
 
-type EntityTable = typeof offlineDb.todos;
+type EntityTable = OfflineDatabase["todos"];
 
 /**
  * Reads the stored rows a bootstrap needs: those of the received records and those that may have
@@ -99,7 +100,7 @@ async function storeWorkingSet(
   );
   const batch = new RowBatch(userId, await readBootstrapRows(table, userId, storedIds, needed));
   for (const record of received) batch.merge(normalize, { record, keepPending: true });
-  const now = new Date().toISOString();
+  const now = nowIso();
   const present = new Set(storedIds);
   for (const row of batch.written.values()) if (row.userId === userId) present.add(row.clientId);
   for (const clientId of present) {
@@ -125,30 +126,35 @@ const clientIds = (items: JsonObject[]) =>
 
 export async function bootstrapOfflineCache(user: JsonObject): Promise<void> {
   await ensureOfflineDatabase();
-  const { request, isOnline } = await syncEnvironment();
-  if (!isOnline()) return;
+  if (!platform.connectivity.online()) return;
+  const request = await syncRequest();
   const userId = Number(user.id);
   const answer = await request<BootstrapResponse>("/sync/bootstrap");
   const { body, todos, logItems, cursor } = checkBootstrap(answer, userId);
+  const db = offlineDb();
   const stores = [
-    offlineDb.meta,
-    offlineDb.todos,
-    offlineDb.logItems,
-    offlineDb.syncState,
-    offlineDb.userProfiles,
-    offlineDb.focusGoals,
-    offlineDb.focusCoaches,
-    offlineDb.focusReports,
-    offlineDb.peopleLists,
-    offlineDb.knownProfiles,
-    offlineDb.friendPrivacy,
-    offlineDb.suggestionLists,
+    db.meta,
+    db.todos,
+    db.logItems,
+    db.syncState,
+    db.userProfiles,
+    db.focusGoals,
+    db.focusCoaches,
+    db.focusReports,
+    db.peopleLists,
+    db.knownProfiles,
+    db.friendPrivacy,
+    db.suggestionLists,
   ];
-  await offlineDb.transaction("rw", stores, async () => {
-    await storeUserProfile(userId, { ...user, ...(isObject(body.user) ? body.user : {}) }, true);
-    await storeWorkingSet(offlineDb.todos, normalizeTodo, userId, todos);
-    await storeWorkingSet(offlineDb.logItems, normalizeLogItem, userId, logItems);
-    const now = new Date().toISOString();
+  await db.transaction("rw", stores, async () => {
+    await storeServerProfileInTransaction(
+      userId,
+      { ...user, ...(isObject(body.user) ? body.user : {}) },
+      true,
+    );
+    await storeWorkingSet(db.todos, normalizeTodo, userId, todos);
+    await storeWorkingSet(db.logItems, normalizeLogItem, userId, logItems);
+    const now = nowIso();
     if (isObject(body.focus)) {
       const focus = body.focus;
       await storeFocusGoals(userId, "selected", list(focus.selected_goals), now);
@@ -171,9 +177,9 @@ export async function bootstrapOfflineCache(user: JsonObject): Promise<void> {
         ],
       ];
       for (const [kind, data] of kinds) {
-        await offlineDb.peopleLists.put({ userId, kind, data, cachedAt: now });
+        await db.peopleLists.put({ userId, kind, data, cachedAt: now });
       }
-      await offlineDb.knownProfiles.where("userId").equals(userId).delete();
+      await db.knownProfiles.where("userId").equals(userId).delete();
       for (const entry of records(people.profiles)) {
         if (isObject(entry.profile)) {
           await upsertKnownProfile(userId, entry.profile, entry.daily_activity ?? null, now);
@@ -187,11 +193,11 @@ export async function bootstrapOfflineCache(user: JsonObject): Promise<void> {
           data: entry.privacy,
           cachedAt: now,
         }));
-      await replaceCachedRows(offlineDb.friendPrivacy, "userId", userId, privacy);
+      await replaceCachedRows(db.friendPrivacy, "userId", userId, privacy);
     }
     if (isObject(body.suggestions)) {
       const suggestions = body.suggestions;
-      await offlineDb.suggestionLists.bulkPut([
+      await db.suggestionLists.bulkPut([
         { userId, kind: "hashtags", data: list(suggestions.hashtags), cachedAt: now },
         {
           userId,
@@ -201,7 +207,7 @@ export async function bootstrapOfflineCache(user: JsonObject): Promise<void> {
         },
       ]);
     }
-    await offlineDb.syncState.put({
+    await db.syncState.put({
       userId,
       cursor,
       lastBootstrapAt: now,
@@ -219,19 +225,19 @@ async function applyChangeEvents(userId: number, events: unknown[]) {
     if (!isObject(event) || !isObject(event.entity)) continue;
     if (event.entity_type === "todo") todos.push(event.entity);
     else if (event.entity_type === "user_profile")
-      await storeUserProfile(userId, event.entity, true);
+      await storeServerProfileInTransaction(userId, event.entity, true);
     else logItems.push(event.entity);
   }
-  await storeTodosFromServer(userId, todos, true);
-  await storeLogItemsFromServer(userId, logItems, true);
+  await storeServerTodosInTransaction(userId, todos, true);
+  await storeServerLogItemsInTransaction(userId, logItems, true);
 }
 
-const readState = (userId: number) => offlineDb.syncState.get(userId);
+const readState = (userId: number) => offlineDb().syncState.get(userId);
 
 export async function pullChanges(userId: number): Promise<void> {
   await inPhase("pull changes: verify offline database", ensureOfflineDatabase);
-  const { request, isOnline } = await syncEnvironment();
-  if (!isOnline()) return;
+  if (!platform.connectivity.online()) return;
+  const request = await syncRequest();
   let state = await inPhase("pull changes: read sync state", () => readState(userId));
   let cursor = state?.cursor ?? 0;
   for (;;) {
@@ -244,23 +250,23 @@ export async function pullChanges(userId: number): Promise<void> {
     const pageCursor = checked.cursor;
     const before = state;
     await inPhase("pull changes: apply server events", () =>
-      offlineDb.transaction(
+      offlineDb().transaction(
         "rw",
         [
-          offlineDb.todos,
-          offlineDb.logItems,
-          offlineDb.userProfiles,
-          offlineDb.meta,
-          offlineDb.knownProfiles,
-          offlineDb.syncState,
+          offlineDb().todos,
+          offlineDb().logItems,
+          offlineDb().userProfiles,
+          offlineDb().meta,
+          offlineDb().knownProfiles,
+          offlineDb().syncState,
         ],
         async () => {
           await applyChangeEvents(userId, checked.events);
-          await offlineDb.syncState.put({
+          await offlineDb().syncState.put({
             userId,
             cursor: pageCursor,
             ...(before?.lastBootstrapAt ? { lastBootstrapAt: before.lastBootstrapAt } : {}),
-            lastSyncAt: new Date().toISOString(),
+            lastSyncAt: nowIso(),
           });
         },
       ),
@@ -269,10 +275,4 @@ export async function pullChanges(userId: number): Promise<void> {
     state = await inPhase("pull changes: read sync state", () => readState(userId));
     if (!checked.hasMore) return;
   }
-}
-
-/** A push followed by a pull, after an action that went to the service directly. */
-export async function pushAndPull(userId: number): Promise<void> {
-  await pushOutbox(userId);
-  await pullChanges(userId);
 }

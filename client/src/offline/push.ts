@@ -1,8 +1,10 @@
 // Sending the outbox and applying the service's answer, one result per operation: the record the
 // service now holds, or field conflicts that the user settles later.
 
+import { nowIso } from "./clock";
+import { platform } from "@platform";
 import { checkPushResponse, identifiable } from "./answer-checks";
-import { compactOutbox } from "./compact-outbox";
+import { rebaseOutbox } from "./rebase-outbox";
 import { ensureOfflineDatabase, offlineDb } from "./database";
 import { raiseFailedShares } from "./events";
 import { isObject, normalizeLogItem, normalizeTodo } from "./normalize";
@@ -12,8 +14,8 @@ import { exclusivePush } from "./push-lock";
 import { queuedFields, recordKey } from "./queued-fields";
 import { rebaseQueued, type SettledResult } from "./rebase-queued";
 import { inPhase } from "./repository-error";
-import { readStoredRows, RowBatch, storeUserProfile } from "./server-records";
-import { syncEnvironment } from "./sync-environment";
+import { readStoredRows, RowBatch, storeServerProfileInTransaction } from "./server-records";
+import { syncRequest } from "./sync-request";
 import type { EntityType, JsonObject, OutboxEntry, SyncConflict } from "./types";
 
 export interface PushConflictEntry {
@@ -42,7 +44,7 @@ const isQueued = (entry: OutboxEntry) => entry.status === "pending" || entry.sta
 
 /** The user's queued entries in sending order. */
 export async function readQueuedOperations(userId: number): Promise<OutboxEntry[]> {
-  const entries = (await offlineDb.outbox.where("userId").equals(userId).toArray()).filter(
+  const entries = (await offlineDb().outbox.where("userId").equals(userId).toArray()).filter(
     isQueued,
   );
   return entries.sort(
@@ -66,7 +68,7 @@ function conflictRows(
   result: PushResult,
   row: { clientId: string; serverId: number | null },
 ): SyncConflict[] {
-  const createdAt = new Date().toISOString();
+  const createdAt = nowIso();
   return (result.conflicts ?? []).map((conflict) => ({
     id: [userId, result.entity_type, row.clientId, conflict.field].join(":"),
     userId,
@@ -86,7 +88,7 @@ export async function recordConflicts(
   result: PushResult,
   row: { clientId: string; serverId: number | null },
 ): Promise<void> {
-  for (const entry of conflictRows(userId, result, row)) await offlineDb.conflicts.put(entry);
+  for (const entry of conflictRows(userId, result, row)) await offlineDb().conflicts.put(entry);
 }
 
 /** Runs inside the push's apply transaction. */
@@ -96,7 +98,7 @@ export async function applyPushResult(userId: number, result: PushResult): Promi
 
 type RecordKind = "todo" | "log_item";
 const kindOf = (entityType: string): RecordKind => (entityType === "todo" ? "todo" : "log_item");
-const tables = () => ({ todo: offlineDb.todos, log_item: offlineDb.logItems });
+const tables = () => ({ todo: offlineDb().todos, log_item: offlineDb().logItems });
 
 /** What a settled record keeps of its own: the fields still queued and those in conflict. */
 function unconfirmed(
@@ -148,12 +150,12 @@ async function applyPushResults(
     const conflictFields =
       result.status === "conflict" ? (result.conflicts ?? []).map((c) => String(c.field)) : [];
     if (result.entity_type === "user_profile") {
-      const row = await offlineDb.userProfiles.get(userId);
+      const row = await offlineDb().userProfiles.get(userId);
       if (conflictFields.length > 0 && row) {
         for (const entry of conflictRows(userId, result, row)) conflicts.set(entry.id, entry);
       }
       const keep = row ? unconfirmed(queued, "user_profile", row.clientId, conflictFields) : [];
-      await storeUserProfile(userId, entity, keep);
+      await storeServerProfileInTransaction(userId, entity, keep);
       continue;
     }
     const kind = kindOf(result.entity_type);
@@ -165,7 +167,7 @@ async function applyPushResults(
     const keep = unconfirmed(queued, result.entity_type, clientId, conflictFields);
     batches[kind].merge(normalizers[kind], { record: entity, keepPending: keep });
   }
-  if (conflicts.size > 0) await offlineDb.conflicts.bulkPut([...conflicts.values()]);
+  if (conflicts.size > 0) await offlineDb().conflicts.bulkPut([...conflicts.values()]);
   for (const kind of ["todo", "log_item"] as const) {
     const changed = batches[kind].changedRows();
     if (changed.length > 0) await tables()[kind].bulkPut(changed);
@@ -181,11 +183,11 @@ async function settleWithoutRecord(
 ): Promise<void> {
   const keep = queued.get(recordKey(entry.entityType, entry.entityClientId)) ?? new Set<string>();
   if (entry.entityType === "user_profile") {
-    const row = await offlineDb.userProfiles.get(userId);
+    const row = await offlineDb().userProfiles.get(userId);
     if (!row) return;
     const pendingFields = row.pendingFields.filter((field) => keep.has(field));
     const syncStatus = pendingFields.length > 0 ? "pending" : "synced";
-    await offlineDb.userProfiles.put({ ...row, pendingFields, syncStatus });
+    await offlineDb().userProfiles.put({ ...row, pendingFields, syncStatus });
     return;
   }
   const table = tables()[kindOf(entry.entityType)];
@@ -202,14 +204,14 @@ async function settleWithoutRecord(
 }
 
 const APPLY_STORES = () => [
-  offlineDb.todos,
-  offlineDb.logItems,
-  offlineDb.userProfiles,
-  offlineDb.meta,
-  offlineDb.knownProfiles,
-  offlineDb.outbox,
-  offlineDb.conflicts,
-  offlineDb.syncState,
+  offlineDb().todos,
+  offlineDb().logItems,
+  offlineDb().userProfiles,
+  offlineDb().meta,
+  offlineDb().knownProfiles,
+  offlineDb().outbox,
+  offlineDb().conflicts,
+  offlineDb().syncState,
 ];
 
 /** The status a refused request carries when the service would not take the operations. */
@@ -220,24 +222,23 @@ const refusalOf = (error: unknown) =>
   error instanceof Error && error.cause instanceof Error ? error.cause : error;
 
 export function pushOutbox(userId: number): Promise<void> {
-  return exclusivePush(offlineDb, () => pushExclusively(userId));
+  return exclusivePush(offlineDb(), () => pushExclusively(userId));
 }
 
 async function pushExclusively(userId: number): Promise<void> {
   await inPhase("push outbox: verify offline database", ensureOfflineDatabase);
-  const { isOnline } = await syncEnvironment();
-  if (!isOnline()) return;
-  const send = await inPhase("push outbox: compact queued operations", () =>
-    offlineDb.transaction("rw", offlineDb.outbox, async () => {
+  if (!platform.connectivity.online()) return;
+  const send = await inPhase("push outbox: rebase queued operations", () =>
+    offlineDb().transaction("rw", offlineDb().outbox, async () => {
       const queued = await readQueuedOperations(userId);
-      const { send, rewritten, dropped } = compactOutbox(sendable(queued));
-      if (rewritten.length > 0) await offlineDb.outbox.bulkPut(rewritten);
-      if (dropped.length > 0) await offlineDb.outbox.bulkDelete(dropped);
+      const { send, rewritten, dropped } = rebaseOutbox(sendable(queued));
+      if (rewritten.length > 0) await offlineDb().outbox.bulkPut(rewritten);
+      if (dropped.length > 0) await offlineDb().outbox.bulkDelete(dropped);
       // Marked before they leave: a later change must not be merged into an operation the
       // service may already have applied (its answer can be lost), or the replay drops it.
-      const sentAt = new Date().toISOString();
+      const sentAt = nowIso();
       const stamped = send.map((entry) => (entry.sentAt ? entry : { ...entry, sentAt }));
-      if (stamped.length > 0) await offlineDb.outbox.bulkPut(stamped);
+      if (stamped.length > 0) await offlineDb().outbox.bulkPut(stamped);
       return stamped;
     }),
   );
@@ -283,7 +284,7 @@ async function isolateRefused(userId: number, send: readonly OutboxEntry[]): Pro
 }
 
 async function sendAndApply(userId: number, send: readonly OutboxEntry[]): Promise<void> {
-  const { request } = await syncEnvironment();
+  const request = await syncRequest();
   await whileSending(
     send.map((entry) => entry.operationId),
     async () => {
@@ -307,8 +308,8 @@ async function applyResponse(
   sent: readonly OutboxEntry[],
 ): Promise<void> {
   await inPhase("push outbox: apply server results", () =>
-    offlineDb.transaction("rw", APPLY_STORES(), async () => {
-      await offlineDb.outbox.bulkDelete(results.map((result) => result.operation_id));
+    offlineDb().transaction("rw", APPLY_STORES(), async () => {
+      await offlineDb().outbox.bulkDelete(results.map((result) => result.operation_id));
       const remaining = await readQueuedOperations(userId);
       const queued = queuedFields(remaining);
       await applyPushResults(userId, results, queued);
@@ -318,15 +319,15 @@ async function applyResponse(
         if (entry && !isObject(result.entity)) await settleWithoutRecord(userId, entry, queued);
       }
       const rebased = rebaseQueued(sent, results as readonly SettledResult[], remaining);
-      if (rebased.length > 0) await offlineDb.outbox.bulkPut(rebased);
+      if (rebased.length > 0) await offlineDb().outbox.bulkPut(rebased);
       // The cursor stays: the service's cursor after a push also counts other devices' changes,
       // which only the change feed brings.
-      const state = await offlineDb.syncState.get(userId);
-      await offlineDb.syncState.put({
+      const state = await offlineDb().syncState.get(userId);
+      await offlineDb().syncState.put({
         userId,
         cursor: state?.cursor ?? 0,
         ...(state?.lastBootstrapAt ? { lastBootstrapAt: state.lastBootstrapAt } : {}),
-        lastSyncAt: new Date().toISOString(),
+        lastSyncAt: nowIso(),
       });
     }),
   );

@@ -1,42 +1,49 @@
 // The task and log item lists that screens read, built from the user's live rows only.
 
-import { assembleTodoLists, parseTimestamp } from "@quorvel/domain";
+import {
+  assembleTodoLists,
+  parseTimestamp,
+  type LogItem,
+  type Todo,
+  type TodoLists,
+} from "@quorvel/domain";
+import { currentTime } from "./clock";
 import { ensureOfflineDatabase, offlineDb } from "./database";
-import { recordFromRow } from "./normalize";
+import { logItemFromRow, todoFromRow, type RecordSource } from "./normalize";
 import { readUserRows, type CachedRow } from "./row-cache";
-import type { JsonObject } from "./types";
 
 const DAY_MS = 86_400_000;
 
-const timestamp = (value: unknown): number => parseTimestamp(value) ?? 0;
-
-async function liveRecords(rows: Promise<CachedRow[]>): Promise<JsonObject[]> {
-  const records: JsonObject[] = [];
-  for (const row of await rows) if (row.deletedAt === null) records.push(recordFromRow(row));
+async function liveRecords<T>(
+  rows: Promise<CachedRow[]>,
+  view: (row: RecordSource) => T,
+): Promise<T[]> {
+  const records: T[] = [];
+  for (const row of await rows) if (row.deletedAt === null) records.push(view(row));
   return records;
 }
 
-const userTodos = (userId: number) => readUserRows(offlineDb, offlineDb.todos, userId);
-const userLogItems = (userId: number) => readUserRows(offlineDb, offlineDb.logItems, userId);
+const userTodos = (userId: number) => readUserRows(offlineDb(), offlineDb().todos, userId);
+const userLogItems = (userId: number) => readUserRows(offlineDb(), offlineDb().logItems, userId);
 
-export interface TodoLists {
-  active: JsonObject[];
-  completed: JsonObject[];
-}
+const timestamp = (value: unknown): number => parseTimestamp(value) ?? 0;
 
 /** The user's task list from the local store; decryption is left to the caller. */
-export async function readOfflineTodoLists(userId: number, now = new Date()): Promise<TodoLists> {
+export async function readOfflineTodoLists(
+  userId: number,
+  now = currentTime(),
+): Promise<TodoLists> {
   await ensureOfflineDatabase();
-  return assembleTodoLists(await liveRecords(userTodos(userId)), now);
+  return assembleTodoLists<Todo>(await liveRecords(userTodos(userId), todoFromRow), now);
 }
 
 /** The day an item is logged for: its date, else the UTC date of its creation. */
-const logDate = (item: JsonObject): string =>
+const logDate = (item: LogItem): string =>
   typeof item.logged_date === "string" && item.logged_date
     ? item.logged_date
     : String(item.created_at ?? "").slice(0, 10);
 
-function compareWithinDay(a: JsonObject, b: JsonObject): number {
+function compareWithinDay(a: LogItem, b: LogItem): number {
   const timeA = typeof a.logged_time === "string" ? a.logged_time : null;
   const timeB = typeof b.logged_time === "string" ? b.logged_time : null;
   if (timeA && timeB && timeA !== timeB) return timeA < timeB ? -1 : 1;
@@ -48,20 +55,20 @@ function compareWithinDay(a: JsonObject, b: JsonObject): number {
 export async function readOfflineLogItemsForDate(
   userId: number,
   date: string,
-): Promise<{ log_items: JsonObject[] }> {
+): Promise<{ log_items: LogItem[] }> {
   await ensureOfflineDatabase();
-  const items = await liveRecords(userLogItems(userId));
+  const items = await liveRecords(userLogItems(userId), logItemFromRow);
   return { log_items: items.filter((item) => logDate(item) === date).sort(compareWithinDay) };
 }
 
 export async function readRecentOfflineLogItems(
   userId: number,
   days = 90,
-  now = new Date(),
-): Promise<{ log_items: JsonObject[] }> {
+  now = currentTime(),
+): Promise<{ log_items: LogItem[] }> {
   await ensureOfflineDatabase();
   const since = now.getTime() - days * DAY_MS;
-  const items = (await liveRecords(userLogItems(userId))).filter((item) => {
+  const items = (await liveRecords(userLogItems(userId), logItemFromRow)).filter((item) => {
     const parsed = Date.parse(String(item.logged_date || item.created_at));
     return !Number.isNaN(parsed) && parsed >= since;
   });
@@ -72,10 +79,10 @@ export async function readRecentOfflineLogItems(
 
 export async function readOfflineWorkItems(
   userId: number,
-): Promise<{ todos: JsonObject[]; logItems: JsonObject[] }> {
+): Promise<{ todos: Todo[]; logItems: LogItem[] }> {
   await ensureOfflineDatabase();
   return {
-    todos: await liveRecords(userTodos(userId)),
-    logItems: await liveRecords(userLogItems(userId)),
+    todos: await liveRecords(userTodos(userId), todoFromRow),
+    logItems: await liveRecords(userLogItems(userId), logItemFromRow),
   };
 }

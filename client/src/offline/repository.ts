@@ -1,16 +1,25 @@
 // The only writers of task and log item rows: each change writes the row and its outbox entry in
 // one transaction and then tells the sync runner that the outbox changed.
 
-import { ensureOfflineDatabase, offlineDb } from "./database";
+import type { LogItem, Mention, Todo } from "@quorvel/domain";
+import { nowIso } from "./clock";
+import { ensureOfflineDatabase, offlineDb, type OfflineDatabase } from "./database";
 import { raiseOutboxChanged } from "./events";
 import { allocateLocalIdentity, type LocalIdentity } from "./identity";
-import { addFields, isObject, normalizeHashtags, recordFromRow, rowHasId } from "./normalize";
+import {
+  addFields,
+  isObject,
+  logItemFromRow,
+  normalizeHashtags,
+  rowHasId,
+  todoFromRow,
+} from "./normalize";
 import { outboxEntry, rowChange } from "./outbox-entry";
 import { readUserRows } from "./row-cache";
 import { readCachedPreferences } from "./server-records";
-import type { EntityType, JsonObject, LocalEntityRow, OutboxEntry } from "./types";
+import type { EntityType, JsonObject, LocalEntityRow, OutboxEntry, RecordInput } from "./types";
 
-type EntityTable = typeof offlineDb.todos;
+type EntityTable = OfflineDatabase["todos"];
 
 /** The user's row whose service id or local id is the given one, found through the id indexes
  * (a scan of the user's rows would cost a noticeable moment in a long list). */
@@ -20,7 +29,7 @@ async function findRow(table: EntityTable, userId: number, id: number) {
 }
 
 /** Ids (or objects with an id) become {id, display_name} for the people whose name is known. */
-export async function resolveMentions(userId: number, input: unknown): Promise<JsonObject[]> {
+export async function resolveMentions(userId: number, input: unknown): Promise<Mention[]> {
   const ids: number[] = [];
   for (const entry of Array.isArray(input) ? input : []) {
     const raw = isObject(entry) ? entry.id : entry;
@@ -30,7 +39,7 @@ export async function resolveMentions(userId: number, input: unknown): Promise<J
   }
   if (ids.length === 0) return [];
   const names = new Map<number, string>();
-  const friends = (await offlineDb.suggestionLists.get([userId, "shareable_friends"]))?.data;
+  const friends = (await offlineDb().suggestionLists.get([userId, "shareable_friends"]))?.data;
   for (const friend of Array.isArray(friends) ? friends : []) {
     if (
       isObject(friend) &&
@@ -42,17 +51,27 @@ export async function resolveMentions(userId: number, input: unknown): Promise<J
   }
   for (const id of ids) {
     if (names.has(id)) continue;
-    const profile = await offlineDb.knownProfiles
-      .where("[userId+profileUserId]")
+    const profile = await offlineDb()
+      .knownProfiles.where("[userId+profileUserId]")
       .equals([userId, id])
       .first();
     if (typeof profile?.data.display_name === "string") names.set(id, profile.data.display_name);
   }
-  return ids.filter((id) => names.has(id)).map((id) => ({ id, display_name: names.get(id) }));
+  return ids.flatMap((id) => {
+    const name = names.get(id);
+    return name === undefined ? [] : [{ id, display_name: name }];
+  });
 }
 
-const fromInput = (input: JsonObject, field: string, fallback: unknown = null) =>
-  input[field] !== undefined ? input[field] : fallback;
+/** The input's value of a field, else the fallback (null unless another is given). */
+function fromInput<R extends object, K extends keyof R, F = null>(
+  input: R,
+  field: K,
+  fallback: F = null as F,
+): Exclude<R[K], undefined> | F {
+  const value = input[field];
+  return value !== undefined ? (value as Exclude<R[K], undefined>) : fallback;
+}
 
 /**
  * Applies a change to the row as it stands inside the write transaction (a row read before it
@@ -64,11 +83,11 @@ async function writeRowChange(
   found: LocalEntityRow,
   build: (row: LocalEntityRow) => { next: LocalEntityRow; entry: OutboxEntry },
 ): Promise<LocalEntityRow> {
-  const next = await offlineDb.transaction("rw", table, offlineDb.outbox, async () => {
+  const next = await offlineDb().transaction("rw", table, offlineDb().outbox, async () => {
     const row = (await table.get([found.userId, found.clientId])) ?? found;
     const { next, entry } = build(row);
     await table.put(next);
-    await offlineDb.outbox.add(entry);
+    await offlineDb().outbox.add(entry);
     return next;
   });
   raiseOutboxChanged(found.userId);
@@ -108,7 +127,7 @@ async function queueCreate(
 ): Promise<void> {
   const { userId, clientId, localId, record, patch } = created;
   const pendingFields = record.pendingFields as string[];
-  await offlineDb.transaction("rw", table, offlineDb.outbox, async () => {
+  await offlineDb().transaction("rw", table, offlineDb().outbox, async () => {
     await table.put({
       userId,
       clientId,
@@ -121,7 +140,7 @@ async function queueCreate(
       pendingFields,
       deletedAt: null,
     });
-    await offlineDb.outbox.add(
+    await offlineDb().outbox.add(
       outboxEntry(userId, entityType, "create", {
         entityClientId: clientId,
         serverId: null,
@@ -136,17 +155,17 @@ async function queueCreate(
 
 export async function createOfflineTodo(
   userId: number,
-  input: JsonObject,
+  input: RecordInput<Todo>,
   identity: LocalIdentity = allocateLocalIdentity(),
-): Promise<{ todo: JsonObject }> {
+): Promise<{ todo: Todo }> {
   await ensureOfflineDatabase();
   const { clientId, localId } = identity;
-  const now = new Date().toISOString();
+  const now = nowIso();
   const mentions = input.privacy === "private" ? [] : await resolveMentions(userId, input.mentions);
   const preferences = await readCachedPreferences(userId);
   let position = 0;
   if (preferences.new_todo_position === "end") {
-    const rows = await readUserRows(offlineDb, offlineDb.todos, userId);
+    const rows = await readUserRows(offlineDb(), offlineDb().todos, userId);
     const positions = rows
       .filter((row) => row.deletedAt === null && row.data.parent_todo_id == null)
       .filter((row) => !row.data.is_completed && !row.data.is_dropped)
@@ -155,7 +174,7 @@ export async function createOfflineTodo(
     position = positions.length === 0 ? 0 : Math.max(...positions) + 1;
   }
   const pendingFields = Object.keys(input);
-  const record: JsonObject = {
+  const record: Todo = {
     id: localId,
     user_id: userId,
     title: input.title == null ? "" : String(input.title),
@@ -182,7 +201,7 @@ export async function createOfflineTodo(
     syncStatus: "pending",
     pendingFields,
   };
-  await queueCreate(offlineDb.todos, "todo", { userId, clientId, localId, record, patch: input });
+  await queueCreate(offlineDb().todos, "todo", { userId, clientId, localId, record, patch: input });
   return { todo: record };
 }
 
@@ -190,19 +209,19 @@ export async function updateOfflineTodo(
   userId: number,
   id: number,
   patch: JsonObject,
-): Promise<{ todo: JsonObject }> {
+): Promise<{ todo: Todo }> {
   await ensureOfflineDatabase();
-  const row = await findRow(offlineDb.todos, userId, id);
+  const row = await findRow(offlineDb().todos, userId, id);
   if (!row) throw new Error("Todo not found");
   const change: JsonObject = { ...patch };
-  const now = new Date().toISOString();
+  const now = nowIso();
   if ("hashtags" in patch) change.hashtags = normalizeHashtags(patch.hashtags);
   if ("mentions" in patch) change.mentions = await resolveMentions(userId, patch.mentions);
   if (patch.privacy === "private") change.mentions = [];
   if ("is_completed" in patch) change.completed_at = patch.is_completed ? now : null;
   if ("is_dropped" in patch) change.dropped_at = patch.is_dropped ? now : null;
-  const next = await queueRowChange(offlineDb.todos, "todo", row, change, patch);
-  return { todo: recordFromRow(next) };
+  const next = await queueRowChange(offlineDb().todos, "todo", row, change, patch);
+  return { todo: todoFromRow(next) };
 }
 
 export const setOfflineReaderPosition = (userId: number, id: number, position: unknown) =>
@@ -212,7 +231,7 @@ async function deleteRow(table: EntityTable, entityType: EntityType, userId: num
   await ensureOfflineDatabase();
   const row = await findRow(table, userId, id);
   if (!row) return;
-  const now = new Date().toISOString();
+  const now = nowIso();
   await writeRowChange(table, row, (current) => {
     const pendingFields = addFields(current.pendingFields, ["deleted_at"]);
     const next: LocalEntityRow = {
@@ -227,21 +246,21 @@ async function deleteRow(table: EntityTable, entityType: EntityType, userId: num
 }
 
 export const deleteOfflineTodo = (userId: number, id: number) =>
-  deleteRow(offlineDb.todos, "todo", userId, id);
+  deleteRow(offlineDb().todos, "todo", userId, id);
 
 /** Removes a task and its subtasks from this device only, without telling the service. */
 export async function purgeLocalTodo(userId: number, id: number): Promise<void> {
   await ensureOfflineDatabase();
-  const row = await findRow(offlineDb.todos, userId, id);
+  const row = await findRow(offlineDb().todos, userId, id);
   if (!row) return;
   const parentIds = [id, row.localId, ...(row.serverId === null ? [] : [row.serverId])];
-  await offlineDb.transaction("rw", offlineDb.todos, async () => {
-    await offlineDb.todos
-      .where("userId")
+  await offlineDb().transaction("rw", offlineDb().todos, async () => {
+    await offlineDb()
+      .todos.where("userId")
       .equals(userId)
       .filter((other) => parentIds.includes(other.data.parent_todo_id as number))
       .delete();
-    await offlineDb.todos.delete([row.userId, row.clientId]);
+    await offlineDb().todos.delete([row.userId, row.clientId]);
   });
 }
 
@@ -261,14 +280,14 @@ function timezoneFields(): JsonObject {
 
 export async function createOfflineLogItem(
   userId: number,
-  input: JsonObject,
+  input: RecordInput<LogItem>,
   identity: LocalIdentity = allocateLocalIdentity(),
-): Promise<{ log_item: JsonObject }> {
+): Promise<{ log_item: LogItem }> {
   await ensureOfflineDatabase();
   const { clientId, localId } = identity;
   const patch = { ...timezoneFields(), ...input };
   const pendingFields = Object.keys(input);
-  const record: JsonObject = {
+  const record: LogItem = {
     id: localId,
     user_id: userId,
     title: input.title == null ? "" : String(input.title),
@@ -277,7 +296,7 @@ export async function createOfflineLogItem(
     logged_time: fromInput(input, "logged_time"),
     duration_minutes: fromInput(input, "duration_minutes"),
     coach_id: fromInput(input, "coach_id"),
-    created_at: new Date().toISOString(),
+    created_at: nowIso(),
     privacy: fromInput(input, "privacy", "normal"),
     hashtags: normalizeHashtags(input.hashtags),
     client_id: clientId,
@@ -285,7 +304,7 @@ export async function createOfflineLogItem(
     syncStatus: "pending",
     pendingFields,
   };
-  await queueCreate(offlineDb.logItems, "log_item", { userId, clientId, localId, record, patch });
+  await queueCreate(offlineDb().logItems, "log_item", { userId, clientId, localId, record, patch });
   return { log_item: record };
 }
 
@@ -293,16 +312,16 @@ export async function updateOfflineLogItem(
   userId: number,
   id: number,
   patch: JsonObject,
-): Promise<{ log_item: JsonObject }> {
+): Promise<{ log_item: LogItem }> {
   await ensureOfflineDatabase();
-  const row = await findRow(offlineDb.logItems, userId, id);
+  const row = await findRow(offlineDb().logItems, userId, id);
   if (!row) throw new Error("Log item not found");
   const change: JsonObject = { ...patch };
   if ("hashtags" in patch) change.hashtags = normalizeHashtags(patch.hashtags);
   const sent = { ...timezoneFields(), ...patch };
-  const next = await queueRowChange(offlineDb.logItems, "log_item", row, change, sent);
-  return { log_item: recordFromRow(next) };
+  const next = await queueRowChange(offlineDb().logItems, "log_item", row, change, sent);
+  return { log_item: logItemFromRow(next) };
 }
 
 export const deleteOfflineLogItem = (userId: number, id: number) =>
-  deleteRow(offlineDb.logItems, "log_item", userId, id);
+  deleteRow(offlineDb().logItems, "log_item", userId, id);

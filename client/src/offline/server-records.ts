@@ -1,7 +1,9 @@
 // Storing what the service sends: task and log item records (keeping the local values of fields
 // the user changed and has not had confirmed), the user's profile, the cached current user and
-// the known profile summaries.
+// the known profile summaries. The names say who holds the transaction: `save…` opens its own,
+// `…InTransaction` runs inside the caller's (over the stores it writes).
 
+import { nowIso } from "./clock";
 import { ensureOfflineDatabase, offlineDb } from "./database";
 import { applyProfilePatch, profileFieldValue } from "./profile-patch";
 import {
@@ -178,43 +180,37 @@ async function storeEntities(
   if (changed.length > 0) await table.bulkPut(changed);
 }
 
-export const storeTodosFromServer = (
+export const storeServerTodosInTransaction = (
   userId: number,
   records: readonly JsonObject[],
   keepPending = true,
-) => storeEntities(offlineDb.todos, normalizeTodo, userId, records, keepPending);
+) => storeEntities(offlineDb().todos, normalizeTodo, userId, records, keepPending);
 
-export const storeLogItemsFromServer = (
+export const storeServerLogItemsInTransaction = (
   userId: number,
   records: readonly JsonObject[],
   keepPending = true,
-) => storeEntities(offlineDb.logItems, normalizeLogItem, userId, records, keepPending);
+) => storeEntities(offlineDb().logItems, normalizeLogItem, userId, records, keepPending);
 
-export const storeTodoFromServer = (userId: number, record: JsonObject, keepPending = true) =>
-  storeTodosFromServer(userId, [record], keepPending);
-
-export const storeLogItemFromServer = (userId: number, record: JsonObject, keepPending = true) =>
-  storeLogItemsFromServer(userId, [record], keepPending);
-
-export async function upsertTodoFromServer(
+export async function saveServerTodo(
   userId: number,
   record: JsonObject,
   keepPending = true,
 ): Promise<void> {
   await ensureOfflineDatabase();
-  await offlineDb.transaction("rw", offlineDb.todos, () =>
-    storeTodoFromServer(userId, record, keepPending),
+  await offlineDb().transaction("rw", offlineDb().todos, () =>
+    storeServerTodosInTransaction(userId, [record], keepPending),
   );
 }
 
-export async function upsertLogItemFromServer(
+export async function saveServerLogItem(
   userId: number,
   record: JsonObject,
   keepPending = true,
 ): Promise<void> {
   await ensureOfflineDatabase();
-  await offlineDb.transaction("rw", offlineDb.logItems, () =>
-    storeLogItemFromServer(userId, record, keepPending),
+  await offlineDb().transaction("rw", offlineDb().logItems, () =>
+    storeServerLogItemsInTransaction(userId, [record], keepPending),
   );
 }
 
@@ -243,11 +239,11 @@ export async function upsertKnownProfile(
   cachedAt: string,
 ): Promise<void> {
   if (typeof summary.profile_id !== "string" || summary.profile_id === "") return;
-  const old = await offlineDb.knownProfiles.get([userId, summary.profile_id]);
+  const old = await offlineDb().knownProfiles.get([userId, summary.profile_id]);
   const data = { ...(old?.data ?? {}), ...summary };
   data.can_view_activity =
     old?.data.can_view_activity === true || summary.can_view_activity === true;
-  await offlineDb.knownProfiles.put({
+  await offlineDb().knownProfiles.put({
     userId,
     profileId: summary.profile_id,
     profileUserId: typeof summary.id === "number" ? summary.id : null,
@@ -260,10 +256,10 @@ export async function upsertKnownProfile(
 /** "lastUserId" and the merged "user:<id>:me" entry, plus the own summary. */
 export async function writeCachedUser(view: JsonObject, cachedAt: string): Promise<void> {
   const id = view.id;
-  await offlineDb.meta.put({ key: "lastUserId", value: id });
+  await offlineDb().meta.put({ key: "lastUserId", value: id });
   const key = `user:${String(id)}:me`;
-  const stored = (await offlineDb.meta.get(key))?.value;
-  await offlineDb.meta.put({ key, value: { ...(isObject(stored) ? stored : {}), ...view } });
+  const stored = (await offlineDb().meta.get(key))?.value;
+  await offlineDb().meta.put({ key, value: { ...(isObject(stored) ? stored : {}), ...view } });
   const summary = ownProfileSummary(view);
   if (summary && typeof id === "number") await upsertKnownProfile(id, summary, undefined, cachedAt);
 }
@@ -280,18 +276,18 @@ export function profileView(row: UserProfileRow): JsonObject {
 }
 
 /** Runs inside a transaction over userProfiles, meta and knownProfiles. */
-export async function storeUserProfile(
+export async function storeServerProfileInTransaction(
   userId: number,
   received: JsonObject,
   keepPending: KeepLocal = true,
 ): Promise<void> {
-  const now = new Date().toISOString();
+  const now = nowIso();
   const record = normalizeUserRecord(received);
   if (typeof record.client_id !== "string") {
     await writeCachedUser(record, now);
     return;
   }
-  const old = await offlineDb.userProfiles.get(userId);
+  const old = await offlineDb().userProfiles.get(userId);
   let data = record;
   let pendingFields: string[] = [];
   const kept =
@@ -322,37 +318,38 @@ export async function storeUserProfile(
     pendingFields,
     cachedAt: now,
   };
-  await offlineDb.userProfiles.put(row);
+  await offlineDb().userProfiles.put(row);
   await writeCachedUser(profileView(row), now);
 }
 
-const PROFILE_STORES = () => [offlineDb.userProfiles, offlineDb.meta, offlineDb.knownProfiles];
+const PROFILE_STORES = () => [
+  offlineDb().userProfiles,
+  offlineDb().meta,
+  offlineDb().knownProfiles,
+];
 
-export async function cacheUserProfile(
+export async function saveServerProfile(
   userId: number,
   record: JsonObject,
   keepPending = true,
 ): Promise<void> {
   await ensureOfflineDatabase();
-  await offlineDb.transaction("rw", PROFILE_STORES(), () =>
-    storeUserProfile(userId, record, keepPending),
+  await offlineDb().transaction("rw", PROFILE_STORES(), () =>
+    storeServerProfileInTransaction(userId, record, keepPending),
   );
 }
 
-export async function cacheCurrentUser(record: JsonObject): Promise<void> {
-  await ensureOfflineDatabase();
-  await offlineDb.transaction("rw", PROFILE_STORES(), async () => {
-    await storeUserProfile(Number(record.id), record, true);
-  });
-}
+/** Keeps the current user (the service's answer to "who am I") as its profile. */
+export const saveCurrentUser = (record: JsonObject): Promise<void> =>
+  saveServerProfile(Number(record.id), record, true);
 
 export async function readCachedCurrentUser(): Promise<JsonObject | null> {
   await ensureOfflineDatabase();
-  const lastUserId = (await offlineDb.meta.get("lastUserId"))?.value;
+  const lastUserId = (await offlineDb().meta.get("lastUserId"))?.value;
   if (lastUserId == null) return null;
-  const row = await offlineDb.userProfiles.get(Number(lastUserId));
+  const row = await offlineDb().userProfiles.get(Number(lastUserId));
   if (row) return profileView(row);
-  const cached = (await offlineDb.meta.get(`user:${String(lastUserId)}:me`))?.value;
+  const cached = (await offlineDb().meta.get(`user:${String(lastUserId)}:me`))?.value;
   return isObject(cached) ? cached : null;
 }
 
@@ -360,13 +357,13 @@ export async function readCachedCurrentUser(): Promise<JsonObject | null> {
  * rows stay, so queued changes still reach the service once that user signs in again. */
 export async function forgetCachedCurrentUser(): Promise<void> {
   await ensureOfflineDatabase();
-  await offlineDb.meta.delete("lastUserId");
+  await offlineDb().meta.delete("lastUserId");
 }
 
 export async function readCachedPreferences(userId: number): Promise<JsonObject> {
   await ensureOfflineDatabase();
-  const row = await offlineDb.userProfiles.get(userId);
+  const row = await offlineDb().userProfiles.get(userId);
   if (row && isObject(row.data.preferences)) return row.data.preferences;
-  const cached = (await offlineDb.meta.get(`user:${userId}:me`))?.value;
+  const cached = (await offlineDb().meta.get(`user:${userId}:me`))?.value;
   return isObject(cached) && isObject(cached.preferences) ? cached.preferences : {};
 }

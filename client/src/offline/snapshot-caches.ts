@@ -1,6 +1,7 @@
 // Saved copies of lists that screens fetch from the service first: written from service
 // responses (without the offline tags), handed out tagged as saved copies.
 
+import { nowIso } from "./clock";
 import type { Table } from "dexie";
 import { ensureOfflineDatabase, offlineDb } from "./database";
 import { DEFAULT_HASHTAG_COLOR, isObject } from "./normalize";
@@ -22,7 +23,6 @@ export function stripOfflineMarkers<T>(data: T): T {
   return rest as T;
 }
 
-const nowIso = () => new Date().toISOString();
 const idOf = (item: unknown): number => (isObject(item) ? Number(item.id) : NaN);
 const updatedAtOf = (item: unknown): string | null =>
   isObject(item) && typeof item.updated_at === "string" ? item.updated_at : null;
@@ -49,7 +49,7 @@ function listRows<T extends object>(items: unknown[], fields: (item: unknown, or
 
 export async function writeFocusGoals(userId: number, scope: string, goals: unknown[]) {
   await ensureOfflineDatabase();
-  await offlineDb.transaction("rw", offlineDb.focusGoals, () =>
+  await offlineDb().transaction("rw", offlineDb().focusGoals, () =>
     storeFocusGoals(userId, scope, goals),
   );
 }
@@ -69,7 +69,7 @@ export async function storeFocusGoals(
     updatedAt: updatedAtOf(goal),
     cachedAt: at,
   }));
-  await replaceCachedRows(offlineDb.focusGoals, "[userId+scope]", [userId, scope], rows);
+  await replaceCachedRows(offlineDb().focusGoals, "[userId+scope]", [userId, scope], rows);
 }
 
 type FocusTable = "focusCoaches" | "focusReports";
@@ -88,19 +88,19 @@ export async function storeFocusList(
     updatedAt: updatedAtOf(item),
     cachedAt: at,
   }));
-  await replaceCachedRows(offlineDb[table], "userId", userId, rows);
+  await replaceCachedRows(offlineDb()[table], "userId", userId, rows);
 }
 
 export async function writeFocusCoaches(userId: number, coaches: unknown[]) {
   await ensureOfflineDatabase();
-  await offlineDb.transaction("rw", offlineDb.focusCoaches, () =>
+  await offlineDb().transaction("rw", offlineDb().focusCoaches, () =>
     storeFocusList("focusCoaches", userId, coaches),
   );
 }
 
 export async function writeFocusReports(userId: number, reports: unknown[]) {
   await ensureOfflineDatabase();
-  await offlineDb.transaction("rw", offlineDb.focusReports, () =>
+  await offlineDb().transaction("rw", offlineDb().focusReports, () =>
     storeFocusList("focusReports", userId, reports),
   );
 }
@@ -113,17 +113,17 @@ async function ordered(rows: Promise<{ order: number; data: JsonObject; cachedAt
 
 export async function readFocusGoals(userId: number, scope: string): Promise<JsonObject[]> {
   await ensureOfflineDatabase();
-  return ordered(offlineDb.focusGoals.where("[userId+scope]").equals([userId, scope]).toArray());
+  return ordered(offlineDb().focusGoals.where("[userId+scope]").equals([userId, scope]).toArray());
 }
 
 export async function readFocusCoaches(userId: number): Promise<JsonObject[]> {
   await ensureOfflineDatabase();
-  return ordered(offlineDb.focusCoaches.where("userId").equals(userId).toArray());
+  return ordered(offlineDb().focusCoaches.where("userId").equals(userId).toArray());
 }
 
 export async function readFocusReports(userId: number): Promise<JsonObject[]> {
   await ensureOfflineDatabase();
-  return ordered(offlineDb.focusReports.where("userId").equals(userId).toArray());
+  return ordered(offlineDb().focusReports.where("userId").equals(userId).toArray());
 }
 
 const emptyToNull = async (list: Promise<JsonObject[]>) => {
@@ -141,8 +141,8 @@ type KindTable = "peopleLists" | "suggestionLists";
 
 async function writeKind(table: KindTable, userId: number, kind: string, data: unknown) {
   await ensureOfflineDatabase();
-  await offlineDb.transaction("rw", offlineDb[table], () =>
-    offlineDb[table].put({ userId, kind, data: stripOfflineMarkers(data), cachedAt: nowIso() }),
+  await offlineDb().transaction("rw", offlineDb()[table], () =>
+    offlineDb()[table].put({ userId, kind, data: stripOfflineMarkers(data), cachedAt: nowIso() }),
   );
 }
 
@@ -152,7 +152,7 @@ async function readKind(
   kind: string,
 ): Promise<Cached<unknown> | null> {
   await ensureOfflineDatabase();
-  const row = await offlineDb[table].get([userId, kind]);
+  const row = await offlineDb()[table].get([userId, kind]);
   return row ? { data: markOffline(row.data, row.cachedAt), cachedAt: row.cachedAt } : null;
 }
 
@@ -202,13 +202,18 @@ export async function writeFollowList(userId: number, kind: FollowKind, response
   await ensureOfflineDatabase();
   const list = stripOfflineMarkers(response);
   const at = nowIso();
-  await offlineDb.transaction("rw", offlineDb.peopleLists, offlineDb.knownProfiles, async () => {
-    await offlineDb.peopleLists.put({ userId, kind, data: list, cachedAt: at });
-    for (const entry of Array.isArray(list) ? list : []) {
-      if (isObject(entry))
-        await upsertKnownProfile(userId, followSummary(kind, entry), undefined, at);
-    }
-  });
+  await offlineDb().transaction(
+    "rw",
+    offlineDb().peopleLists,
+    offlineDb().knownProfiles,
+    async () => {
+      await offlineDb().peopleLists.put({ userId, kind, data: list, cachedAt: at });
+      for (const entry of Array.isArray(list) ? list : []) {
+        if (isObject(entry))
+          await upsertKnownProfile(userId, followSummary(kind, entry), undefined, at);
+      }
+    },
+  );
 }
 
 // Known profiles.
@@ -218,7 +223,7 @@ export async function writeKnownProfile(
   value: { profile: JsonObject; _offline_daily_activity?: unknown },
 ) {
   await ensureOfflineDatabase();
-  await offlineDb.transaction("rw", offlineDb.knownProfiles, () =>
+  await offlineDb().transaction("rw", offlineDb().knownProfiles, () =>
     upsertKnownProfile(
       userId,
       stripOfflineMarkers(value.profile),
@@ -233,7 +238,7 @@ export async function readKnownProfile(
   profileId: string,
 ): Promise<KnownProfileRow | null> {
   await ensureOfflineDatabase();
-  return (await offlineDb.knownProfiles.get([userId, profileId])) ?? null;
+  return (await offlineDb().knownProfiles.get([userId, profileId])) ?? null;
 }
 
 export async function readKnownProfileByUser(
@@ -242,8 +247,8 @@ export async function readKnownProfileByUser(
 ): Promise<KnownProfileRow | null> {
   await ensureOfflineDatabase();
   return (
-    (await offlineDb.knownProfiles
-      .where("[userId+profileUserId]")
+    (await offlineDb()
+      .knownProfiles.where("[userId+profileUserId]")
       .equals([userId, profileUserId])
       .first()) ?? null
   );
@@ -254,28 +259,28 @@ export async function readKnownProfileByUser(
 export async function writeProfileActivity(userId: number, profileId: string, response: unknown) {
   await ensureOfflineDatabase();
   const data = stripOfflineMarkers(response);
-  await offlineDb.transaction("rw", offlineDb.profileActivities, () =>
-    offlineDb.profileActivities.put({ userId, profileId, data, cachedAt: nowIso() }),
+  await offlineDb().transaction("rw", offlineDb().profileActivities, () =>
+    offlineDb().profileActivities.put({ userId, profileId, data, cachedAt: nowIso() }),
   );
 }
 
 export async function readProfileActivity(userId: number, profileId: string) {
   await ensureOfflineDatabase();
-  const row = await offlineDb.profileActivities.get([userId, profileId]);
+  const row = await offlineDb().profileActivities.get([userId, profileId]);
   return row ? { data: markOffline(row.data, row.cachedAt), cachedAt: row.cachedAt } : null;
 }
 
 export async function writeActivityLog(userId: number, response: unknown) {
   await ensureOfflineDatabase();
   const data = stripOfflineMarkers(response);
-  await offlineDb.transaction("rw", offlineDb.activityLogs, () =>
-    offlineDb.activityLogs.put({ userId, data, cachedAt: nowIso() }),
+  await offlineDb().transaction("rw", offlineDb().activityLogs, () =>
+    offlineDb().activityLogs.put({ userId, data, cachedAt: nowIso() }),
   );
 }
 
 export async function readActivityLog(userId: number) {
   await ensureOfflineDatabase();
-  const row = await offlineDb.activityLogs.get(userId);
+  const row = await offlineDb().activityLogs.get(userId);
   return row ? { data: markOffline(row.data, row.cachedAt), cachedAt: row.cachedAt } : null;
 }
 
@@ -283,14 +288,14 @@ export async function writeFriendPrivacy(userId: number, friendId: number, respo
   await ensureOfflineDatabase();
   const body = stripOfflineMarkers(response);
   const data = isObject(body) && "privacy" in body ? body.privacy : body;
-  await offlineDb.transaction("rw", offlineDb.friendPrivacy, () =>
-    offlineDb.friendPrivacy.put({ userId, friendId, data, cachedAt: nowIso() }),
+  await offlineDb().transaction("rw", offlineDb().friendPrivacy, () =>
+    offlineDb().friendPrivacy.put({ userId, friendId, data, cachedAt: nowIso() }),
   );
 }
 
 export async function readFriendPrivacy(userId: number, friendId: number) {
   await ensureOfflineDatabase();
-  const row = await offlineDb.friendPrivacy.get([userId, friendId]);
+  const row = await offlineDb().friendPrivacy.get([userId, friendId]);
   return row
     ? { data: { privacy: markOffline(row.data, row.cachedAt) }, cachedAt: row.cachedAt }
     : null;
@@ -312,7 +317,7 @@ export const writeShareableFriends = (userId: number, response: unknown) =>
 
 /** Names of the hashtags in the user's queued task and log item changes, lower-cased. */
 async function queuedHashtagNames(userId: number): Promise<string[]> {
-  const entries = await offlineDb.outbox.where("userId").equals(userId).toArray();
+  const entries = await offlineDb().outbox.where("userId").equals(userId).toArray();
   const names = new Set<string>();
   for (const entry of entries) {
     if (entry.entityType === "user_profile") continue;
@@ -331,7 +336,7 @@ export async function readHashtagSuggestions(
   userId: number,
 ): Promise<{ data: { hashtags: JsonObject[] }; cachedAt: string } | null> {
   await ensureOfflineDatabase();
-  const row = await offlineDb.suggestionLists.get([userId, "hashtags"]);
+  const row = await offlineDb().suggestionLists.get([userId, "hashtags"]);
   const cached = (Array.isArray(row?.data) ? row.data : []).filter(
     (entry): entry is JsonObject => isObject(entry) && typeof entry.name === "string",
   );
@@ -348,7 +353,7 @@ export async function readShareableFriends(
   userId: number,
 ): Promise<{ data: { friends: JsonObject[] }; cachedAt: string } | null> {
   await ensureOfflineDatabase();
-  const row = await offlineDb.suggestionLists.get([userId, "shareable_friends"]);
+  const row = await offlineDb().suggestionLists.get([userId, "shareable_friends"]);
   if (!row) return null;
   const friends = (Array.isArray(row.data) ? row.data : []).filter(
     (entry): entry is JsonObject =>

@@ -18,7 +18,8 @@ import {
 } from "./conflicts";
 import { offlineDb } from "./database";
 import { discardFailedOperation, listFailedOperations, retryFailedOperation } from "./failed";
-import { bootstrapOfflineCache, pullChanges, pushAndPull } from "./pull";
+import { bootstrapOfflineCache, pullChanges } from "./pull";
+import { pushAndPull } from "./sync-pass";
 import { pushOutbox, readQueuedOperations, type PushResponse } from "./push";
 import { readOfflineTodoLists } from "./reads";
 import { createOfflineTodo, deleteOfflineTodo, updateOfflineTodo } from "./repository";
@@ -54,7 +55,7 @@ const serviceTodos = async (owner: Account = account) =>
 const liveTitles = async (userId = account.userId) =>
   (await readOfflineTodoLists(userId)).active.map((todo) => todo.title).sort();
 
-const rowOf = (clientId: unknown) => offlineDb.todos.get([account.userId, String(clientId)]);
+const rowOf = (clientId: unknown) => offlineDb().todos.get([account.userId, String(clientId)]);
 
 /** A request function that runs `during` once, while the first push is on its way. */
 function duringFirstPush(_device: Device, during: () => Promise<void>): ApiRequest {
@@ -123,20 +124,20 @@ describe("answers for another account", () => {
     await pushAndPull(account.userId);
     await updateOfflineTodo(account.userId, kept.id as number, { title: "Mine, renamed" });
     await createOfflineTodo(account.userId, { title: "Queued create" });
-    const profileBefore = await offlineDb.userProfiles.get(account.userId);
-    const stateBefore = await offlineDb.syncState.get(account.userId);
+    const profileBefore = await offlineDb().userProfiles.get(account.userId);
+    const stateBefore = await offlineDb().syncState.get(account.userId);
 
     device.request = other.request; // another tab signed in as someone else
     await expect(bootstrapOfflineCache(account.user)).rejects.toThrow();
     await expect(pushOutbox(account.userId)).rejects.toThrow();
     await expect(pullChanges(account.userId)).rejects.toThrow();
 
-    expect(await offlineDb.userProfiles.get(account.userId)).toEqual(profileBefore);
-    expect(await offlineDb.syncState.get(account.userId)).toEqual(stateBefore);
+    expect(await offlineDb().userProfiles.get(account.userId)).toEqual(profileBefore);
+    expect(await offlineDb().syncState.get(account.userId)).toEqual(stateBefore);
     expect(await liveTitles()).toEqual(["Mine, renamed", "Queued create"]);
     expect(await countPendingOperations(account.userId)).toBe(2);
     expect(await serviceTodos(other)).toEqual([]);
-    expect(await offlineDb.todos.where("userId").equals(other.userId).count()).toBe(0);
+    expect(await offlineDb().todos.where("userId").equals(other.userId).count()).toBe(0);
   });
 });
 
@@ -170,14 +171,14 @@ describe("answers that are not the contract's shape", () => {
       const device = await signedInDevice();
       await createOfflineTodo(account.userId, { title: "Synced" });
       await pushAndPull(account.userId);
-      const before = await offlineDb.syncState.get(account.userId);
+      const before = await offlineDb().syncState.get(account.userId);
       device.request = (async (path: string, init?: RequestInit) =>
         path === "/sync/bootstrap" ? body : account.request(path, init)) as ApiRequest;
       const failure = await bootstrapOfflineCache(account.user).catch((error: unknown) => error);
       expect(failure).toBeInstanceOf(Error);
       expect(isNetworkLikeFailure(failure)).toBe(false);
       expect(await liveTitles()).toEqual(["Synced"]);
-      expect(await offlineDb.syncState.get(account.userId)).toEqual(before);
+      expect(await offlineDb().syncState.get(account.userId)).toEqual(before);
     },
   );
 
@@ -185,7 +186,7 @@ describe("answers that are not the contract's shape", () => {
     "a push answered with %s fails as a sync issue and keeps the entry",
     async (_, body) => {
       const device = await signedInDevice();
-      const before = await offlineDb.syncState.get(account.userId);
+      const before = await offlineDb().syncState.get(account.userId);
       await createOfflineTodo(account.userId, { title: "Waiting" });
       device.request = (async (path: string, init?: RequestInit) => {
         const answer = await account.request(path, init);
@@ -195,7 +196,7 @@ describe("answers that are not the contract's shape", () => {
       expect(failure).toBeInstanceOf(Error);
       expect(isNetworkLikeFailure(failure)).toBe(false);
       expect(await countPendingOperations(account.userId)).toBe(1);
-      expect(await offlineDb.syncState.get(account.userId)).toEqual(before);
+      expect(await offlineDb().syncState.get(account.userId)).toEqual(before);
     },
   );
 });
@@ -298,7 +299,7 @@ describe("local writes read their row in their transaction", () => {
       data: { title: "New title", due_date: "2026-11-11" },
       pendingFields: ["title", "due_date"],
     });
-    expect((await offlineDb.userProfiles.get(account.userId))?.data).toMatchObject({
+    expect((await offlineDb().userProfiles.get(account.userId))?.data).toMatchObject({
       display_name: "Concurrent",
       preferences: { theme: "dark" },
     });
@@ -325,7 +326,7 @@ describe("profile changes keep their order", () => {
     const { user } = await account.request<{ user: JsonObject }>("/auth/me");
     expect(user.display_name).toBe("C");
     expect(await countConflicts(account.userId)).toBe(0);
-    expect((await offlineDb.userProfiles.get(account.userId))?.data.display_name).toBe("C");
+    expect((await offlineDb().userProfiles.get(account.userId))?.data.display_name).toBe("C");
   });
 });
 
@@ -344,7 +345,7 @@ describe("a profile change after a push whose answer was lost", () => {
     await sync(device);
     const { user } = await account.request<{ user: JsonObject }>("/auth/me");
     expect(user.display_name).toBe("Second");
-    expect((await offlineDb.userProfiles.get(account.userId))?.data.display_name).toBe("Second");
+    expect((await offlineDb().userProfiles.get(account.userId))?.data.display_name).toBe("Second");
   });
 });
 
@@ -424,7 +425,7 @@ describe("malformed service answers", () => {
       };
     }) as ApiRequest;
     await bootstrapOfflineCache(account.user);
-    expect(await offlineDb.todos.count()).toBe(0);
+    expect(await offlineDb().todos.count()).toBe(0);
   });
 
   it("a feed record of another user aborts the page", async () => {
@@ -436,8 +437,8 @@ describe("malformed service answers", () => {
       return { events: [{ entity_type: "todo", entity }], cursor: 10_000, has_more: false };
     }) as ApiRequest;
     await expect(pullChanges(account.userId)).rejects.toThrow();
-    expect(await offlineDb.todos.count()).toBe(0);
-    expect((await offlineDb.syncState.get(account.userId))?.cursor).not.toBe(10_000);
+    expect(await offlineDb().todos.count()).toBe(0);
+    expect((await offlineDb().syncState.get(account.userId))?.cursor).not.toBe(10_000);
   });
 });
 

@@ -18,7 +18,8 @@ import {
 } from "./conflicts";
 import { offlineDb } from "./database";
 import { FAILED_SHARES_EVENT } from "./events";
-import { bootstrapOfflineCache, pullChanges, pushAndPull } from "./pull";
+import { bootstrapOfflineCache, pullChanges } from "./pull";
+import { pushAndPull } from "./sync-pass";
 import { pushOutbox, readQueuedOperations, type PushResponse } from "./push";
 import { readOfflineTodoLists } from "./reads";
 import {
@@ -75,7 +76,7 @@ describe("one device", () => {
     device.online = true;
     await pushAndPull(account.userId);
     expect(await countPendingOperations(account.userId)).toBe(0);
-    const row = await offlineDb.todos.get([account.userId, String(todo.client_id)]);
+    const row = await offlineDb().todos.get([account.userId, String(todo.client_id)]);
     expect(row).toMatchObject({
       syncStatus: "synced",
       pendingFields: [],
@@ -143,9 +144,9 @@ describe("one device", () => {
     await pullChanges(account.userId);
     expect(await countPendingOperations(account.userId)).toBe(0);
     expect(await serviceTodos()).toEqual(["One", "Three", "Two"]);
-    expect((await offlineDb.todos.toArray()).filter((row) => row.deletedAt === null)).toHaveLength(
-      3,
-    );
+    expect(
+      (await offlineDb().todos.toArray()).filter((row) => row.deletedAt === null),
+    ).toHaveLength(3);
   });
 
   it("a response missing one result leaves exactly that entry queued", async () => {
@@ -259,7 +260,7 @@ describe("one device", () => {
       body: JSON.stringify({ user_id: account.userId, sharer_id: friend.userId }),
     });
     await signedInDevice(); // a device of the account, synced once
-    await offlineDb.suggestionLists.put({
+    await offlineDb().suggestionLists.put({
       userId: account.userId,
       kind: "shareable_friends",
       data: [{ id: friend.userId, display_name: "Friend" }],
@@ -383,12 +384,12 @@ describe("two devices of one user", () => {
     phone.online = true;
     phone.use();
     await bootstrapOfflineCache(account.user);
-    const row = await offlineDb.todos.get([account.userId, String(todo.client_id)]);
+    const row = await offlineDb().todos.get([account.userId, String(todo.client_id)]);
     expect(row).toMatchObject({ syncStatus: "synced", pendingFields: [] });
     expect(row?.deletedAt).toEqual(expect.any(String));
     expect(await titles(phone)).toEqual(["Phone draft", "Stays"]);
     expect(
-      (await offlineDb.todos.get([account.userId, String(offlineOnly.client_id)]))?.syncStatus,
+      (await offlineDb().todos.get([account.userId, String(offlineOnly.client_id)]))?.syncStatus,
     ).toBe("pending");
     await pushAndPull(account.userId);
     expect(await serviceTodos()).toEqual(["Phone draft", "Stays"]);
@@ -427,7 +428,7 @@ describe("two devices of one user", () => {
     await sync(laptop);
     expect(await countPendingOperations(account.userId)).toBe(0);
     await signedInDevice(); // the phone, now in use
-    const row = await offlineDb.userProfiles.get(account.userId);
+    const row = await offlineDb().userProfiles.get(account.userId);
     expect(row).toMatchObject({
       syncStatus: "synced",
       data: {
@@ -473,7 +474,7 @@ describe("bootstrap and feed", () => {
     const fetched: { after: string | null; storedCursor: number | undefined }[] = [];
     device.request = (async (path: string, init?: RequestInit) => {
       if (path.startsWith("/sync/changes")) {
-        const stored = await offlineDb.syncState.get(account.userId);
+        const stored = await offlineDb().syncState.get(account.userId);
         fetched.push({
           after: new URL(path, "http://x").searchParams.get("after"),
           storedCursor: stored?.cursor,
@@ -487,7 +488,7 @@ describe("bootstrap and feed", () => {
     expect(fetched[0]).toEqual({ after: "0", storedCursor: undefined });
     expect(Number(fetched[1]?.after)).toBe(fetched[1]?.storedCursor);
     expect(Number(fetched[2]?.after)).toBe(fetched[2]?.storedCursor);
-    expect((await offlineDb.syncState.get(account.userId))?.cursor).toBe(pushed.cursor);
+    expect((await offlineDb().syncState.get(account.userId))?.cursor).toBe(pushed.cursor);
     expect((await readOfflineTodoLists(account.userId)).active).toHaveLength(1234);
   });
 
@@ -517,14 +518,14 @@ describe("bootstrap and feed", () => {
 
   it("a bootstrap with a lower cursor lowers the stored one; no network touches nothing", async () => {
     const device = await signedInDevice();
-    await offlineDb.syncState.put({ userId: account.userId, cursor: 999_999 });
+    await offlineDb().syncState.put({ userId: account.userId, cursor: 999_999 });
     await bootstrapOfflineCache(account.user);
-    expect((await offlineDb.syncState.get(account.userId))?.cursor).toBeLessThan(999_999);
+    expect((await offlineDb().syncState.get(account.userId))?.cursor).toBeLessThan(999_999);
     device.online = false;
-    await offlineDb.syncState.put({ userId: account.userId, cursor: 5 });
+    await offlineDb().syncState.put({ userId: account.userId, cursor: 5 });
     await bootstrapOfflineCache(account.user);
     await pullChanges(account.userId);
-    expect(await offlineDb.syncState.get(account.userId)).toEqual({
+    expect(await offlineDb().syncState.get(account.userId)).toEqual({
       userId: account.userId,
       cursor: 5,
     });

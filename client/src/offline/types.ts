@@ -1,6 +1,12 @@
 // The rows of the local database.
 
 export type JsonObject = Record<string, unknown>;
+
+/** What a creator gives for a new record: any of its fields, with hashtags and mentions in any
+ * form the store normalises (hashtags by name, mentions by id). */
+export type RecordInput<T> = {
+  [Field in keyof T as Field extends "hashtags" | "mentions" ? never : Field]?: T[Field];
+} & { hashtags?: unknown; mentions?: unknown };
 export type SyncStatusValue = "synced" | "pending" | "conflict";
 export type EntityType = "todo" | "log_item" | "user_profile";
 

@@ -2,14 +2,13 @@
 // user is kept in the local database, stands in when the service cannot be reached, and a
 // rejected session forgets it.
 
-import { IDBFactory, IDBKeyRange } from "fake-indexeddb";
 import { beforeEach, describe, expect, it } from "vitest";
 import { ApiError } from "../lib/api/api-error";
 import type { ApiRequest } from "../lib/api/api-request";
 import { fetchCurrentUser, readCachedUser } from "../lib/auth/current-user";
 import { registerUserStore } from "../lib/auth/user-store";
 import type { User } from "../lib/auth/user";
-import { OfflineDatabase, selectOfflineDatabase } from "./database";
+import { testPlatform } from "../platform/index.testing";
 import { offlineUserStore } from "./user-store";
 
 const USER = { id: 6, email: "kept@example.test", display_name: "Kept", role: "user" } as User;
@@ -25,8 +24,7 @@ const signedIn = () => true;
 registerUserStore(offlineUserStore);
 
 beforeEach(() => {
-  const factory = new IDBFactory();
-  selectOfflineDatabase(new OfflineDatabase({ indexedDB: factory, IDBKeyRange }), factory);
+  testPlatform.useIndexedDb();
 });
 
 /** Waits for the save that fetchCurrentUser does not wait for. */

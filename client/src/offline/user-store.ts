@@ -7,7 +7,7 @@ import { forgetSessionEncryption } from "./encryption/session-storage";
 import { loadOfflineLayer } from "./sync-runner/offline-layer";
 
 export const offlineUserStore: UserStore = {
-  save: async (user) => (await loadOfflineLayer()).cacheCurrentUser(user),
+  save: async (user) => (await loadOfflineLayer()).saveCurrentUser(user),
   read: async () => (await loadOfflineLayer()).readCachedCurrentUser(),
   forget: async () => (await loadOfflineLayer()).forgetCachedCurrentUser(),
   forgetPassphrase: forgetSessionEncryption,

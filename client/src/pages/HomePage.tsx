@@ -4,7 +4,7 @@ import { useTranslation } from "react-i18next";
 import { markFirstTaskRow } from "../tasks/first-row-mark";
 import { QuickAdd } from "../tasks/QuickAdd";
 import { TaskStream } from "../tasks/TaskStream";
-import { EMPTY_TODO_LISTS } from "../tasks/todo-record";
+import { EMPTY_TODO_LISTS } from "@quorvel/domain";
 import { useListRefresh } from "../tasks/use-list-refresh";
 import { useTodoLists } from "../tasks/use-todo-lists";
 import "../tasks/tasks.css";

@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { PrivacyToggle } from "../components/encryption/PrivacyToggle";
-import type { Privacy } from "./todo-record";
+import type { Privacy } from "@quorvel/domain";
 import { useNarrowScreen } from "./use-narrow-screen";
 import { useTodoActions } from "./use-todo-actions";
 

@@ -2,11 +2,11 @@
 
 import type { CSSProperties } from "react";
 import { DEFAULT_HASHTAG_COLOR } from "../offline/normalize";
-import type { TodoRecord } from "./todo-record";
+import type { Todo } from "@quorvel/domain";
 
 const HASHTAG_PART = /(#[\p{L}\p{N}_-]+)/u;
 
-function hashtagColor(todo: TodoRecord, name: string): string {
+function hashtagColor(todo: Todo, name: string): string {
   const tags = Array.isArray(todo.hashtags) ? (todo.hashtags as { name?: unknown }[]) : [];
   const match = tags.find(
     (tag) => typeof tag?.name === "string" && tag.name.toLowerCase() === name.toLowerCase(),
@@ -14,7 +14,7 @@ function hashtagColor(todo: TodoRecord, name: string): string {
   return typeof match?.color === "string" ? match.color : DEFAULT_HASHTAG_COLOR;
 }
 
-export function TodoTitle({ todo, title }: { todo: TodoRecord; title: string }) {
+export function TodoTitle({ todo, title }: { todo: Todo; title: string }) {
   const parts = title.split(HASHTAG_PART);
   return (
     <span className="todo-title">

@@ -2,10 +2,10 @@
 // shown in the list until the stored record replaces it.
 
 import { DEFAULT_HASHTAG_COLOR } from "../offline/normalize";
-import type { LocalIdentity } from "../offline";
+import type { LocalIdentity, RecordInput } from "../offline";
 import { TODO_KEY_REQUIRED } from "../offline/encryption";
 import { hashtagNames } from "./hashtags";
-import type { Privacy, TodoRecord } from "./todo-record";
+import type { Privacy, Todo } from "@quorvel/domain";
 
 export const ENCRYPTION_REQUIRED = TODO_KEY_REQUIRED;
 
@@ -23,7 +23,7 @@ export async function buildCreateInput(
   privacy: Privacy,
   session: SessionKey,
   encrypt: EncryptText,
-): Promise<TodoRecord> {
+): Promise<RecordInput<Todo>> {
   const title = text.trim();
   let storedTitle = title;
   if (privacy === "private") {
@@ -47,12 +47,12 @@ export async function buildCreateInput(
 
 /** The placeholder card: the plain title the user typed, under the identity the store will use. */
 export function optimisticCard(
-  input: TodoRecord,
+  input: RecordInput<Todo>,
   plainTitle: string,
   identity: LocalIdentity,
   userId: number,
   now: string,
-): TodoRecord {
+): Todo {
   const hashtags = Array.isArray(input.hashtags) ? input.hashtags : [];
   return {
     ...input,
@@ -69,6 +69,7 @@ export function optimisticCard(
     created_at: now,
     position: 0,
     hashtags: hashtags.map((name) => ({ name, color: DEFAULT_HASHTAG_COLOR })),
+    mentions: [],
     subtasks: [],
     subtask_progress: null,
     syncStatus: "pending",

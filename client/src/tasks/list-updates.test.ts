@@ -1,10 +1,10 @@
 import { describe, expect, it } from "vitest";
 import { withCompletion, withCreated, withStored } from "./list-updates";
-import type { TodoLists, TodoRecord } from "./todo-record";
+import type { Todo, TodoLists } from "@quorvel/domain";
 
 const NOW = "2026-03-10T12:00:00.000Z";
 
-const todo = (id: number, extra: TodoRecord = {}): TodoRecord => ({
+const todo = (id: number, extra: Partial<Todo> = {}): Todo => ({
   id,
   title: `Task ${id}`,
   is_completed: false,
@@ -15,7 +15,7 @@ const todo = (id: number, extra: TodoRecord = {}): TodoRecord => ({
   ...extra,
 });
 
-const ids = (list: TodoRecord[]) => list.map((t) => t.id);
+const ids = (list: Todo[]) => list.map((t) => t.id);
 
 describe("completing in the cached list", () => {
   const lists: TodoLists = {
@@ -63,7 +63,7 @@ describe("completing in the cached list", () => {
         completed_at: null,
         subtask_progress: { completed: 1, total: 2 },
       });
-      expect((list[0]?.subtasks as TodoRecord[])[1]).toMatchObject({ is_completed: false });
+      expect(list[0]?.subtasks?.[1]).toMatchObject({ is_completed: false });
     }
   });
 });

@@ -1,31 +1,31 @@
 // Optimistic changes to the cached task list: applied at once, put back when the store refuses.
 
 import { sortActive, sortCompletion } from "@quorvel/domain";
-import type { TodoLists, TodoRecord } from "./todo-record";
+import type { Todo, TodoLists } from "@quorvel/domain";
 
-const withoutId = (list: TodoRecord[], id: unknown) => list.filter((todo) => todo.id !== id);
+const withoutId = (list: Todo[], id: unknown) => list.filter((todo) => todo.id !== id);
 
 /** A new card joins the open tasks in the active order. */
-export function withCreated(lists: TodoLists, card: TodoRecord): TodoLists {
+export function withCreated(lists: TodoLists, card: Todo): TodoLists {
   return { ...lists, active: sortActive([card, ...withoutId(lists.active, card.id)]) };
 }
 
 /** The stored record takes the place of the placeholder card with the same id. */
-export function withStored(lists: TodoLists, stored: TodoRecord): TodoLists {
-  const swap = (list: TodoRecord[]) => list.map((todo) => (todo.id === stored.id ? stored : todo));
+export function withStored(lists: TodoLists, stored: Todo): TodoLists {
+  const swap = (list: Todo[]) => list.map((todo) => (todo.id === stored.id ? stored : todo));
   return { active: swap(lists.active), completed: swap(lists.completed) };
 }
 
 function completeSubtask(
-  parent: TodoRecord,
+  parent: Todo,
   id: unknown,
   isCompleted: boolean,
   completedAt: string | null,
-): TodoRecord {
-  const subtasks = Array.isArray(parent.subtasks) ? (parent.subtasks as TodoRecord[]) : [];
+): Todo {
+  const subtasks = Array.isArray(parent.subtasks) ? parent.subtasks : [];
   const child = subtasks.find((subtask) => subtask.id === id);
   if (!child) return parent;
-  const next: TodoRecord = {
+  const next: Todo = {
     ...parent,
     subtasks: subtasks.map((subtask) =>
       subtask === child
@@ -33,7 +33,7 @@ function completeSubtask(
         : subtask,
     ),
   };
-  const progress = parent.subtask_progress as { completed: number; total: number } | null;
+  const progress = parent.subtask_progress;
   if (progress && !child.is_dropped && Boolean(child.is_completed) !== isCompleted) {
     next.subtask_progress = { ...progress, completed: progress.completed + (isCompleted ? 1 : -1) };
   }
@@ -53,8 +53,8 @@ export function withCompletion(
   now: string,
 ): TodoLists {
   const completedAt = isCompleted ? now : null;
-  let changed: TodoRecord | null = null;
-  const apply = (todo: TodoRecord): TodoRecord => {
+  let changed: Todo | null = null;
+  const apply = (todo: Todo): Todo => {
     if (todo.id !== id) return completeSubtask(todo, id, isCompleted, completedAt);
     changed = {
       ...todo,
@@ -66,7 +66,7 @@ export function withCompletion(
   };
   const active = lists.active.map(apply);
   let completed = lists.completed.map(apply);
-  const task = changed as TodoRecord | null;
+  const task = changed as Todo | null;
   if (!task) return { active, completed };
   if (isCompleted) {
     completed = sortCompletion([task, ...withoutId(completed, id)]);

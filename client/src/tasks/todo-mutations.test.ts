@@ -7,11 +7,12 @@ import {
   TODOS_KEY,
   type TodoMutationDeps,
 } from "./todo-mutations";
-import type { TodoLists, TodoRecord } from "./todo-record";
+import type { Todo, TodoLists } from "@quorvel/domain";
+import type { JsonObject, RecordInput } from "../offline";
 
 const SALT = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
 const UNLOCKED = { key: "river stone", salt: SALT };
-const EXISTING: TodoRecord = {
+const EXISTING: Todo = {
   id: 11,
   client_id: "c-11",
   title: "Existing",
@@ -26,8 +27,8 @@ function setup(overrides: Partial<TodoMutationDeps> = {}) {
   const lists: TodoLists = { active: [EXISTING], completed: [] };
   queryClient.setQueryData(TODOS_KEY, lists);
   const calls = {
-    creates: [] as TodoRecord[],
-    updates: [] as TodoRecord[],
+    creates: [] as RecordInput<Todo>[],
+    updates: [] as JsonObject[],
     shownMeanwhile: [] as unknown[],
   };
   const errors: string[] = [];
@@ -38,6 +39,9 @@ function setup(overrides: Partial<TodoMutationDeps> = {}) {
       return {
         todo: {
           ...input,
+          title: String(input.title),
+          hashtags: [],
+          mentions: [],
           id: identity.localId,
           client_id: identity.clientId,
           syncStatus: "pending",
@@ -46,7 +50,7 @@ function setup(overrides: Partial<TodoMutationDeps> = {}) {
     },
     updateTodo: async (_userId, id, patch) => {
       calls.updates.push(patch);
-      return { todo: { id, ...patch } };
+      return { todo: { ...EXISTING, id, ...patch } };
     },
     newIdentity: () => ({ clientId: "c-new", localId: -3 }),
     encrypt: encryptField,

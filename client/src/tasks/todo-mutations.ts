@@ -2,7 +2,7 @@
 // store (with its outbox) records it, and a refusal puts the previous list back with a short toast.
 
 import type { QueryClient } from "@tanstack/react-query";
-import type { JsonObject, LocalIdentity } from "../offline";
+import type { JsonObject, LocalIdentity, RecordInput } from "../offline";
 import {
   buildCreateInput,
   ENCRYPTION_REQUIRED,
@@ -12,7 +12,7 @@ import {
 } from "./create-input";
 import { withCompletion, withCreated, withStored } from "./list-updates";
 import { TODOS_KEY } from "./query-keys";
-import { EMPTY_TODO_LISTS, type Privacy, type TodoLists, type TodoRecord } from "./todo-record";
+import { EMPTY_TODO_LISTS, type Privacy, type Todo, type TodoLists } from "@quorvel/domain";
 
 export { TODOS_KEY } from "./query-keys";
 export const USER_REQUIRED = "User is required";
@@ -32,10 +32,10 @@ const AFTER_COMPLETION = [
 export interface TodoMutationDeps {
   createTodo: (
     userId: number,
-    input: JsonObject,
+    input: RecordInput<Todo>,
     identity: LocalIdentity,
-  ) => Promise<{ todo: JsonObject }>;
-  updateTodo: (userId: number, id: number, patch: JsonObject) => Promise<{ todo: JsonObject }>;
+  ) => Promise<{ todo: Todo }>;
+  updateTodo: (userId: number, id: number, patch: JsonObject) => Promise<{ todo: Todo }>;
   newIdentity: () => LocalIdentity;
   encrypt: EncryptText;
   toastError: (message: string) => void;
@@ -82,7 +82,7 @@ export async function createTodoInList(
     applied = true;
     const { todo } = await deps.createTodo(userId, input, identity);
     // The store keeps the token; the screen keeps showing what the user typed.
-    const shown: TodoRecord =
+    const shown: Todo =
       privacy === "private" ? { ...todo, title: plainTitle, _decrypted: true } : todo;
     queryClient.setQueryData<TodoLists>(TODOS_KEY, (lists) => lists && withStored(lists, shown));
   } catch (error) {
@@ -103,7 +103,7 @@ export async function createTodoInList(
 export async function setCompletedInList(
   queryClient: QueryClient,
   deps: TodoMutationDeps,
-  request: { userId: number | null | undefined; todo: TodoRecord; isCompleted: boolean },
+  request: { userId: number | null | undefined; todo: Todo; isCompleted: boolean },
 ): Promise<boolean> {
   const { userId, todo, isCompleted } = request;
   if (typeof userId !== "number") {
@@ -115,7 +115,7 @@ export async function setCompletedInList(
     withCompletion(lists, todo.id, isCompleted, now),
   );
   try {
-    await deps.updateTodo(userId, todo.id as number, {
+    await deps.updateTodo(userId, todo.id, {
       is_completed: isCompleted,
       completed_at: isCompleted ? now : null,
     });

@@ -9,7 +9,7 @@ import { useCurrentUser } from "../lib/auth/current-user";
 import { allocateLocalIdentity, createOfflineTodo, updateOfflineTodo } from "../offline";
 import { encryptField, useEncryption } from "../offline/encryption";
 import { createTodoInList, setCompletedInList, type TodoMutationDeps } from "./todo-mutations";
-import type { Privacy, TodoRecord } from "./todo-record";
+import type { Privacy, Todo } from "@quorvel/domain";
 
 export function useTodoActions() {
   const queryClient = useQueryClient();
@@ -37,7 +37,7 @@ export function useTodoActions() {
   );
 
   const setCompleted = useCallback(
-    (todo: TodoRecord, isCompleted: boolean) =>
+    (todo: Todo, isCompleted: boolean) =>
       setCompletedInList(queryClient, deps, { userId, todo, isCompleted }),
     [queryClient, deps, userId],
   );

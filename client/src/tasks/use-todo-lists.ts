@@ -8,7 +8,7 @@ import { useCurrentUser } from "../lib/auth/current-user";
 import { readOfflineTodoLists } from "../offline";
 import { decryptTodoLists, useEncryption } from "../offline/encryption";
 import { TODOS_KEY } from "./todo-mutations";
-import { EMPTY_TODO_LISTS, type TodoLists } from "./todo-record";
+import { EMPTY_TODO_LISTS, type TodoLists } from "@quorvel/domain";
 
 /** The user's lists from the local store, decrypted when the passphrase is at hand. */
 export async function readTodoLists(
@@ -18,7 +18,7 @@ export async function readTodoLists(
 ): Promise<TodoLists> {
   if (typeof userId !== "number") return EMPTY_TODO_LISTS;
   const lists = await readOfflineTodoLists(userId);
-  return (await decryptTodoLists(lists, key, salt)) as TodoLists;
+  return decryptTodoLists(lists, key, salt);
 }
 
 export function useTodoLists() {

@@ -49,7 +49,7 @@ async function perform(world: World, chaos: ChaosDevice, write: Write): Promise<
     const value = write.field === "display_name" ? `N${seq}` : LABELS[seq % LABELS.length];
     const key = write.field === "display_name" ? "display_name" : "preferences.communities_label";
     world.use(chaos);
-    const shown = (await offlineDb.userProfiles.get(userId))?.data ?? {};
+    const shown = (await offlineDb().userProfiles.get(userId))?.data ?? {};
     await updateOfflineProfile(userId, { [key]: value });
     await world.record("profile", write.field, value, seq, chaos.index, shown);
     return `profile ${write.field}=${String(value)}`;

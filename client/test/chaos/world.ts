@@ -8,7 +8,8 @@ import { decryptField, encryptField, looksEncrypted } from "../../src/offline/en
 import { listConflicts, resolveConflict } from "../../src/offline/conflicts";
 import { countPendingOperations } from "../../src/offline/conflicts";
 import { offlineDb } from "../../src/offline/database";
-import { bootstrapOfflineCache, pushAndPull } from "../../src/offline/pull";
+import { bootstrapOfflineCache } from "../../src/offline/pull";
+import { pushAndPull } from "../../src/offline/sync-pass";
 import { isNetworkLikeFailure } from "../../src/lib/api/network-failure";
 import type { ApiRequest } from "../../src/lib/api/api-request";
 import type { JsonObject, LocalEntityRow } from "../../src/offline/types";
@@ -142,7 +143,7 @@ export class World {
   /** The device's live rows of a type, in a stable order. */
   async liveRows(chaos: ChaosDevice, type: RecordType): Promise<LocalEntityRow[]> {
     this.use(chaos);
-    const table = type === "todo" ? offlineDb.todos : offlineDb.logItems;
+    const table = type === "todo" ? offlineDb().todos : offlineDb().logItems;
     const rows = await table.where("userId").equals(this.userId).toArray();
     return rows
       .filter((row) => row.deletedAt === null)
@@ -246,7 +247,7 @@ export class World {
       if (queued > 0) throw new Error(`device ${chaos.index} still has ${queued} queued`);
       const conflicts = await listConflicts(this.userId);
       if (conflicts.length > 0) throw new Error(`device ${chaos.index} has unsettled conflicts`);
-      for (const table of [offlineDb.todos, offlineDb.logItems]) {
+      for (const table of [offlineDb().todos, offlineDb().logItems]) {
         for (const row of await table.where("userId").equals(this.userId).toArray()) {
           const held = records.get(row.clientId);
           if (!held) throw new Error(`device ${chaos.index} holds ${row.clientId}, unknown`);
@@ -274,7 +275,7 @@ export class World {
           }
         }
       }
-      const profile = await offlineDb.userProfiles.get(this.userId);
+      const profile = await offlineDb().userProfiles.get(this.userId);
       for (const field of ["display_name", "label"]) {
         const mine = stable(await this.fieldValue(profile?.data ?? {}, field));
         const theirs = stable(await this.fieldValue(user, field));

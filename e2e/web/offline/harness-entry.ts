@@ -18,7 +18,7 @@ const request = createApiRequest({
   diagnostic: () => "e2e",
 });
 
-offline.setSyncEnvironment({ request, isOnline: () => navigator.onLine });
+offline.setSyncRequest(request);
 
 const encryption = { decryptField, decryptTodoLists, encryptField, forgetDerivedKeys };
 

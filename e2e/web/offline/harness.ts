@@ -12,6 +12,10 @@ export function offlineHarness(): Promise<string> {
   bundled ??= build({
     configFile: false,
     logLevel: "silent",
+    // The web build's platform: the page's fetch, network report and IndexedDB.
+    resolve: {
+      alias: { "@platform": join(HERE, "../../../client/src/platform/index.web.ts") },
+    },
     define: {
       "import.meta.env.QUORVEL_PLATFORM": JSON.stringify("web"),
       "import.meta.env.QUORVEL_API_URL": JSON.stringify("/app/api"),

@@ -82,6 +82,8 @@ export interface Todo {
   isOptimistic?: boolean;
   /** Client only: a subtask lifted into a section on its own. */
   _surfacedParentTitle?: string;
+  /** Client only: whether a private task's title and description were decrypted for display. */
+  _decrypted?: boolean;
   [field: string]: unknown;
 }
 
@@ -105,6 +107,8 @@ export interface LogItem {
   syncStatus?: string;
   pendingFields?: string[];
   deleted_at?: string | null;
+  /** Client only: whether a private item's title and description were decrypted for display. */
+  _decrypted?: boolean;
   [field: string]: unknown;
 }
 

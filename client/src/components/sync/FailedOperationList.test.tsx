@@ -2,15 +2,15 @@
 // The refused changes in the sync panel: "Retry" queues the change again, "Discard" drops it and
 // the device goes back to what the service last confirmed.
 
+import { testPlatform } from "../../platform/index.testing";
 import { QueryClientProvider } from "@tanstack/react-query";
-import { IDBFactory, IDBKeyRange } from "fake-indexeddb";
 import i18n from "i18next";
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { initReactI18next } from "react-i18next";
 import { afterEach, beforeAll, beforeEach, expect, it, vi } from "vitest";
 import { createQueryClient } from "../../lib/query-client";
-import { OfflineDatabase, offlineDb, selectOfflineDatabase } from "../../offline/database";
+import { offlineDb } from "../../offline/database";
 import type { LocalEntityRow, OutboxEntry } from "../../offline/types";
 import { FailedOperationList } from "./FailedOperationList";
 import { outsideRunnerStatus, SyncStatusContext } from "../../offline/sync-runner/sync-status";
@@ -53,10 +53,9 @@ beforeAll(async () => {
 });
 
 beforeEach(async () => {
-  const factory = new IDBFactory();
-  selectOfflineDatabase(new OfflineDatabase({ indexedDB: factory, IDBKeyRange }), factory);
-  await offlineDb.todos.put(row);
-  await offlineDb.outbox.put(failed);
+  testPlatform.useIndexedDb();
+  await offlineDb().todos.put(row);
+  await offlineDb().outbox.put(failed);
 });
 
 afterEach(() => {
@@ -95,8 +94,8 @@ it("shows the refused change with the service's reason, and 'Retry' queues it ag
   expect(document.body.textContent).toContain("Todo · update");
   expect(document.body.textContent).toContain("operations.0.patch.title");
   await click("Retry");
-  expect(await offlineDb.outbox.get("op-1")).toMatchObject({ status: "pending" });
-  expect((await offlineDb.outbox.get("op-1"))?.lastError).toBeUndefined();
+  expect(await offlineDb().outbox.get("op-1")).toMatchObject({ status: "pending" });
+  expect((await offlineDb().outbox.get("op-1"))?.lastError).toBeUndefined();
   expect(refresh).toHaveBeenCalledTimes(1);
 });
 
@@ -104,8 +103,8 @@ it("'Discard' drops the change and the task shows the confirmed title again", as
   const refresh = vi.fn();
   await render(refresh);
   await click("Discard");
-  expect(await offlineDb.outbox.count()).toBe(0);
-  expect(await offlineDb.todos.get([USER_ID, "c-1"])).toMatchObject({
+  expect(await offlineDb().outbox.count()).toBe(0);
+  expect(await offlineDb().todos.get([USER_ID, "c-1"])).toMatchObject({
     syncStatus: "synced",
     pendingFields: [],
     data: { title: "Confirmed title" },

@@ -2,12 +2,12 @@
 // The badge and the panel beside the runner in a page: what they show for a status, and what
 // their buttons do.
 
-import { IDBFactory, IDBKeyRange } from "fake-indexeddb";
 import { act, Suspense } from "react";
 import { describe, expect, it, vi } from "vitest";
-import { raise, settle, syncRunnerPage, USER } from "../../../test/sync-runner-page";
+import { settle, syncRunnerPage, USER } from "../../../test/sync-runner-page";
 import { ApiError } from "../../lib/api/api-error";
-import { OfflineDatabase, offlineDb, selectOfflineDatabase } from "../../offline/database";
+import { offlineDb } from "../../offline/database";
+import { testPlatform } from "../../platform/index.testing";
 import { OfflineRepositoryError } from "../../offline/repository-error";
 import { SyncBadge } from "./SyncBadge";
 
@@ -25,14 +25,15 @@ const render = (user: object | null = USER) =>
 const badge = () => document.querySelector<HTMLButtonElement>("button.sync-badge");
 
 describe("the badge", () => {
-  it("is absent without a user, and says Offline when the window goes offline", async () => {
+  it("is absent without a user, and says Offline when the device goes offline", async () => {
     await render(null);
     expect(badge()).toBeNull();
     act(() => page.root?.unmount());
     await render();
     expect(badge()).toBeNull(); // online, nothing pending: nothing to tell
-    raise("offline", undefined);
+    act(() => testPlatform.setOnline(false));
     expect(badge()?.textContent).toBe("Offline");
+    act(() => testPlatform.setOnline(true));
   });
 });
 
@@ -96,8 +97,7 @@ describe("the badge and the panel", () => {
 
 describe("the conflicts in the panel", () => {
   it("lists each conflict and settles it in the local store, then runs", async () => {
-    const factory = new IDBFactory();
-    selectOfflineDatabase(new OfflineDatabase({ indexedDB: factory, IDBKeyRange }), factory);
+    testPlatform.useIndexedDb();
     const conflict = {
       userId: 5,
       entityClientId: "c-1",
@@ -105,7 +105,7 @@ describe("the conflicts in the panel", () => {
       baseValue: "Old",
       createdAt: "2026-01-01T00:00:00.000Z",
     };
-    await offlineDb.conflicts.bulkPut([
+    await offlineDb().conflicts.bulkPut([
       {
         ...conflict,
         id: "a",
@@ -142,9 +142,9 @@ describe("the conflicts in the panel", () => {
       (b) => b.textContent === "Use mine",
     );
     await act(async () => useMine?.click());
-    await act(() => vi.waitFor(async () => expect(await offlineDb.conflicts.count()).toBe(1)));
+    await act(() => vi.waitFor(async () => expect(await offlineDb().conflicts.count()).toBe(1)));
     await settle();
     expect(page.runs).toBe(2);
-    expect((await offlineDb.conflicts.toArray()).map((row) => row.id)).toEqual(["b"]);
+    expect((await offlineDb().conflicts.toArray()).map((row) => row.id)).toEqual(["b"]);
   });
 });

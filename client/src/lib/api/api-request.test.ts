@@ -5,7 +5,7 @@ import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
 import { isNetworkLikeFailure } from "./network-failure";
 import { ApiError } from "./api-error";
 import { createApiRequest } from "./api-request";
-import { createDesktopFetchTransport } from "./desktop-fetch";
+import { bridgeTransport, webTransport } from "../../platform/transport";
 import { createDesktopTokenStore, DESKTOP_SESSION_KEY } from "./desktop-token";
 import { RequestTimeoutError } from "./time-limit";
 import { proofToken } from "../../../test/proof-token";
@@ -30,12 +30,12 @@ function memoryStorage() {
 function client(options: { desktop: boolean; language?: string; apiBaseUrl?: string }) {
   const storage = memoryStorage();
   const token = createDesktopTokenStore(options.desktop, () => storage);
-  const transport = createDesktopFetchTransport({
-    desktop: options.desktop,
-    loadBridgeFetch: async () => fetch,
-    webFetch: fetch,
-    diagnostic: () => DIAGNOSTIC,
-  });
+  const transport = options.desktop
+    ? bridgeTransport(
+        async () => fetch,
+        () => DIAGNOSTIC,
+      )
+    : webTransport(fetch, () => DIAGNOSTIC);
   const request = createApiRequest({
     apiBaseUrl: options.apiBaseUrl ?? API,
     desktop: options.desktop,

@@ -2,7 +2,7 @@
 // transport and the translation of failures into ApiError.
 
 import { ApiError } from "./api-error";
-import type { FetchFunction } from "./desktop-fetch";
+import type { FetchFunction } from "@platform";
 import type { DesktopTokenStore } from "./desktop-token";
 import { isServiceUrl } from "./service-url";
 import { DEFAULT_REQUEST_TIMEOUT_MS, RequestTimeoutError, startTimeLimit } from "./time-limit";

@@ -4,7 +4,7 @@
 
 export const DESKTOP_SESSION_KEY = "quorvel.desktop_session_id";
 
-type KeyValueStorage = Pick<Storage, "getItem" | "setItem" | "removeItem">;
+import type { KeyValueStorage } from "@platform";
 
 export interface DesktopTokenStore {
   /** Keeps a non-blank text, trimmed; anything else removes the token. */

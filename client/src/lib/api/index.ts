@@ -1,13 +1,11 @@
-// The API client of this page, wired to its runtime: the shell's bridge or the web's fetch,
-// local storage for the desktop token, the current language.
+// The API client of this page, wired to its platform (the shell's bridge or the web's fetch,
+// local storage for the desktop token) and the current language.
 
+import { platform } from "@platform";
 import { currentDiagnostic } from "../diagnostics";
 import { currentLanguage } from "../i18n";
 import { API_BASE_URL } from "../origins";
-import { IS_DESKTOP_SHELL } from "../runtime";
 import { createApiRequest } from "./api-request";
-import { loadBridgeFetch } from "./bridge-fetch";
-import { createDesktopFetchTransport } from "./desktop-fetch";
 import { createDesktopTokenStore } from "./desktop-token";
 
 export { ApiError, isApiError } from "./api-error";
@@ -17,26 +15,19 @@ export type { ApiRequest } from "./api-request";
 
 const hasWindow = typeof window !== "undefined";
 
-const desktopToken = createDesktopTokenStore(IS_DESKTOP_SHELL, () =>
-  hasWindow ? window.localStorage : undefined,
-);
+const desktopToken = createDesktopTokenStore(platform.desktop, platform.storage.keyValue);
 
 export const storeDesktopToken = (token: unknown): void => desktopToken.store(token);
 export const readDesktopToken = (): string | null => desktopToken.read();
 export const clearDesktopToken = (): void => desktopToken.clear();
 
-export const desktopFetch = createDesktopFetchTransport({
-  desktop: IS_DESKTOP_SHELL,
-  loadBridgeFetch,
-  webFetch: (url, init) => window.fetch(url, init),
-  diagnostic: currentDiagnostic,
-});
+const transport = platform.transport(currentDiagnostic);
 
 export const apiRequest = createApiRequest({
   apiBaseUrl: API_BASE_URL,
-  desktop: IS_DESKTOP_SHELL,
+  desktop: platform.desktop,
   pageOrigin: hasWindow ? window.location.origin : undefined,
-  transport: desktopFetch,
+  transport,
   token: desktopToken,
   language: currentLanguage,
   diagnostic: currentDiagnostic,

@@ -1,14 +1,15 @@
 // Telling "the service could not be reached" apart from "the service said no". An unreachable
 // service is not an error for the user: the status turns offline and queued changes wait.
 
-/** What the device says about its network; true where nothing tells. */
-export const deviceReportsNetwork = (): boolean =>
-  typeof navigator === "undefined" || navigator.onLine !== false;
+import { platform } from "@platform";
 
 /** True when the device reports no network, when the web view's fetch failed as a whole (it
  * raises a type error), or when the service could not be reached whatever the device says
  * (refused, reset, name or TLS failure, time-out: the bridge reports these in its message). */
-export function isOfflineError(error: unknown, online: boolean = deviceReportsNetwork()): boolean {
+export function isOfflineError(
+  error: unknown,
+  online: boolean = platform.connectivity.online(),
+): boolean {
   return !online || error instanceof TypeError || isNetworkLikeFailure(error);
 }
 

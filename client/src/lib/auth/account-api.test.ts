@@ -4,7 +4,7 @@
 import { describe, expect, inject, it } from "vitest";
 import { proofToken } from "../../../test/proof-token";
 import { createApiRequest } from "../api/api-request";
-import { createDesktopFetchTransport } from "../api/desktop-fetch";
+import { webTransport } from "../../platform/transport";
 import { createDesktopTokenStore } from "../api/desktop-token";
 import {
   register,
@@ -22,12 +22,7 @@ const request = createApiRequest({
   apiBaseUrl: `${ORIGIN}/app/api`,
   desktop: true,
   pageOrigin: "velvane://localhost",
-  transport: createDesktopFetchTransport({
-    desktop: true,
-    loadBridgeFetch: async () => fetch,
-    webFetch: fetch,
-    diagnostic: () => "test",
-  }),
+  transport: webTransport(fetch, () => "test"),
   token: createDesktopTokenStore(true, () => ({
     getItem: (k) => values.get(k) ?? null,
     setItem: (k, v) => void values.set(k, v),

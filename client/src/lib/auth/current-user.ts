@@ -2,11 +2,11 @@
 // Each answer is kept in the local store, and without a network the last kept user stands in, so
 // a signed-in user keeps working offline. The twin ["me","cached"] reads that kept user.
 
+import { platform } from "@platform";
 import { queryOptions, useQuery } from "@tanstack/react-query";
 import { ApiError, apiRequest, readDesktopToken, type ApiRequest } from "../api";
-import { deviceReportsNetwork, isOfflineError } from "../api/network-failure";
+import { isOfflineError } from "../api/network-failure";
 import { mergeOnlineAndCached, type MergedQueryState } from "../merge-queries";
-import { IS_DESKTOP_SHELL } from "../runtime";
 import type { User } from "./user";
 import { userStore, type CurrentUserStore } from "./user-store";
 
@@ -31,7 +31,7 @@ function asUser(value: unknown): User | null {
 
 /** Inside the shell a session is its token: without one nobody is signed in, whatever was kept
  * (on the web the session is a cookie the page cannot see). */
-export const hasDesktopSession = (): boolean => !IS_DESKTOP_SHELL || readDesktopToken() !== null;
+export const hasDesktopSession = (): boolean => !platform.desktop || readDesktopToken() !== null;
 
 /** The promise's value, or `fallback` when it fails or has not settled within `limitMs`. */
 async function within<T>(work: Promise<T>, limitMs: number, fallback: T): Promise<T> {
@@ -63,7 +63,7 @@ export async function forgetKeptUser(store: CurrentUserStore = userStore()): Pro
 export async function fetchCurrentUser(
   request: ApiRequest = apiRequest,
   store: CurrentUserStore = userStore(),
-  online: () => boolean = deviceReportsNetwork,
+  online: () => boolean = platform.connectivity.online,
   hasSession: () => boolean = hasDesktopSession,
 ): Promise<User | null> {
   if (!hasSession()) return null;

@@ -4,7 +4,7 @@ import { QueryClient } from "@tanstack/react-query";
 import { createServer } from "node:net";
 import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
 import { createApiRequest } from "../api/api-request";
-import { createDesktopFetchTransport } from "../api/desktop-fetch";
+import { bridgeTransport } from "../../platform/transport";
 import { createDesktopTokenStore } from "../api/desktop-token";
 import { withBasePath } from "../build-constants";
 import { CURRENT_USER_KEY, fetchCurrentUser } from "./current-user";
@@ -20,12 +20,10 @@ function desktopClient(apiBaseUrl = `${ORIGIN}/app/api`) {
     setItem: (k, v) => void values.set(k, v),
     removeItem: (k) => void values.delete(k),
   }));
-  const transport = createDesktopFetchTransport({
-    desktop: true,
-    loadBridgeFetch: async () => fetch,
-    webFetch: fetch,
-    diagnostic: () => "test",
-  });
+  const transport = bridgeTransport(
+    async () => fetch,
+    () => "test",
+  );
   const request = createApiRequest({
     apiBaseUrl,
     desktop: true,

@@ -1,6 +1,7 @@
 // Holds the window's encryption state: the session passphrase and salt, and the service's key
 // status for the signed-in user.
 
+import { platform } from "@platform";
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { apiRequest } from "../../lib/api";
@@ -74,7 +75,7 @@ export function EncryptionProvider({ children }: { children: ReactNode }) {
     queryFn: () =>
       fetchKeyStatus(userId as number, {
         request: apiRequest,
-        isOnline: () => navigator.onLine,
+        isOnline: platform.connectivity.online,
         readCachedUser: readCachedUserRecord,
       }),
     staleTime: KEY_STATUS_STALE_MS,

@@ -2,6 +2,7 @@
 // decrypted; `_decrypted` tells whether that worked, and on failure the fields stay as they were.
 // Records that are not private are handed back untouched.
 
+import type { TodoLists } from "@quorvel/domain";
 import { decryptField } from "./fernet";
 
 export interface EncryptableRecord {
@@ -10,11 +11,6 @@ export interface EncryptableRecord {
   description?: unknown;
   _decrypted?: boolean;
   [field: string]: unknown;
-}
-
-export interface TodoLists<T> {
-  active: T[];
-  completed: T[];
 }
 
 async function decryptRecord<T extends EncryptableRecord>(
@@ -61,11 +57,11 @@ export async function decryptTodoTree<T extends EncryptableRecord>(
 }
 
 /** Both task lists, every record at once; unchanged without a passphrase and a salt. */
-export async function decryptTodoLists<T extends EncryptableRecord>(
-  lists: TodoLists<T>,
+export async function decryptTodoLists(
+  lists: TodoLists,
   passphrase: string | null,
   salt: string | null,
-): Promise<TodoLists<T>> {
+): Promise<TodoLists> {
   if (!passphrase || !salt) return lists;
   const [active, completed] = await Promise.all([
     Promise.all(lists.active.map((task) => decryptTodoTree(task, passphrase, salt))),

@@ -22,7 +22,6 @@ export {
   decryptTodoLists,
   decryptTodoTree,
   type EncryptableRecord,
-  type TodoLists,
 } from "./decrypt-records";
 export {
   encryptSubtaskTexts,

@@ -1,7 +1,9 @@
 // What choosing a privacy value does: "normal" and "public" apply at once; "private" needs a
 // passphrase in the session, and asks for a setup or an unlock first when there is none.
 
-export type Privacy = "private" | "normal" | "public";
+import type { Privacy } from "@quorvel/domain";
+
+export type { Privacy };
 export const PRIVACY_VALUES: readonly Privacy[] = ["private", "normal", "public"];
 
 export type PrivacyChoice =

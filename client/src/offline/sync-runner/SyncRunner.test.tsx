@@ -2,6 +2,7 @@
 // The runner in a page: what starts a run and what the socket's messages refresh.
 
 import { act } from "react";
+import { testPlatform } from "../../platform/index.testing";
 import { toast } from "sonner";
 import { describe, expect, it, vi } from "vitest";
 import { raise, settle, syncRunnerPage, USER } from "../../../test/sync-runner-page";
@@ -64,11 +65,11 @@ describe("when runs start", () => {
     expect([page.runs, page.seen.pendingCount]).toEqual([2, 5]);
   });
 
-  it("goes offline and back online with the window's events, running when it returns", async () => {
+  it("goes offline and back online with the device's reports, running when it returns", async () => {
     await page.render();
-    act(() => void window.dispatchEvent(new Event("offline")));
+    act(() => testPlatform.setOnline(false));
     expect(page.seen.online).toBe(false);
-    act(() => void window.dispatchEvent(new Event("online")));
+    act(() => testPlatform.setOnline(true));
     await settle();
     expect(page.seen.online).toBe(true);
     expect(page.runs).toBe(2);

@@ -2,6 +2,7 @@
 // a sync at once, every minute, when the network returns and after every local change, keeps
 // the live-notification socket open, and publishes the sync status to every screen.
 
+import { platform } from "@platform";
 import { useQueryClient, type QueryKey } from "@tanstack/react-query";
 import i18next from "i18next";
 import {
@@ -19,7 +20,6 @@ import { API_BASE_URL } from "../../lib/origins";
 import { FAILED_SHARES_EVENT, OUTBOX_CHANGED_EVENT } from "../events";
 import type { JsonObject } from "../types";
 import { NotificationSocket, notificationSocketUrl, type SocketLike } from "./live-notifications";
-import { deviceReportsNetwork } from "../../lib/api/network-failure";
 import { refreshedAfterSync, refreshedOnNotification } from "../sync-refreshes";
 import { loadOfflineLayer } from "./offline-layer";
 import { SyncController, type SyncDependencies } from "./sync-controller";
@@ -55,7 +55,7 @@ function offlineDependencies(invalidate: (key: QueryKey) => Promise<void>): Sync
     inspectOfflineDatabase: async () => (await loadOfflineLayer()).inspectOfflineDatabase(),
     refreshedQueries: refreshedAfterSync,
     invalidate,
-    deviceOnline: deviceReportsNetwork,
+    deviceOnline: platform.connectivity.online,
     later: (run) => void setTimeout(run, 0),
     schedule: (delayMs, run) => {
       const timer = setTimeout(run, delayMs);
@@ -123,19 +123,14 @@ export function SyncRunner({
     };
   }, [controller, userId, record, firstRunDelay]);
 
-  useEffect(() => {
-    const online = () => {
-      controller.setOnline(true);
-      void controller.run();
-    };
-    const offline = () => controller.setOnline(false);
-    window.addEventListener("online", online);
-    window.addEventListener("offline", offline);
-    return () => {
-      window.removeEventListener("online", online);
-      window.removeEventListener("offline", offline);
-    };
-  }, [controller]);
+  useEffect(
+    () =>
+      platform.connectivity.subscribe((online) => {
+        controller.setOnline(online);
+        if (online) void controller.run();
+      }),
+    [controller],
+  );
 
   useEffect(() => {
     if (userId === null) return;

@@ -8,7 +8,7 @@ import { createDevice } from "../../../test/offline-device";
 import type { ApiRequest } from "../../lib/api/api-request";
 import { registerUserStore } from "../../lib/auth/user-store";
 import { DEFAULT_HASHTAG_COLOR } from "../normalize";
-import { cacheCurrentUser, createOfflineTodo } from "../index";
+import { createOfflineTodo, saveCurrentUser } from "../index";
 import { offlineUserStore } from "../user-store";
 import { offlineFirstQuery } from "./offline-first-query";
 import {
@@ -61,7 +61,7 @@ describe("the hashtag suggestions", () => {
   });
 
   it("are kept under the last signed-in user while none is known yet", async () => {
-    await cacheCurrentUser({ id: USER_ID, email: "kept@example.test", preferences: {} });
+    await saveCurrentUser({ id: USER_ID, email: "kept@example.test", preferences: {} });
     await fetchList(HASHTAGS, null, answering({ hashtags: [{ name: "kept", color: "#000000" }] }));
     const saved = await fetchList(HASHTAGS, USER_ID, unreachable);
     expect(saved.hashtags).toEqual([{ name: "kept", color: "#000000" }]);

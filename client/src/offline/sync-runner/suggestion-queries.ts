@@ -1,10 +1,10 @@
 // The suggestion lists of the task entry: every hashtag of the user and the friends who accept
 // shared tasks. Fetched only while online, kept locally, and the saved copy stands in offline.
 
+import { platform } from "@platform";
 import type { JsonObject } from "../types";
 import { readCachedUser } from "../../lib/auth/current-user";
 import { apiRequest, type ApiRequest } from "../../lib/api";
-import { deviceReportsNetwork } from "../../lib/api/network-failure";
 import type { MergedQueryState } from "../../lib/merge-queries";
 import { useOfflineFirstQuery, type OfflineFirstOptions } from "./offline-first-query";
 import { loadOfflineLayer } from "./offline-layer";
@@ -62,7 +62,7 @@ export function suggestionListOptions<T>(
 function useSuggestionList<T>(list: SuggestionList<T>): MergedQueryState<T> {
   const { userId, online } = useSyncStatus();
   return useOfflineFirstQuery<T>(
-    suggestionListOptions(list, userId, online && deviceReportsNetwork()),
+    suggestionListOptions(list, userId, online && platform.connectivity.online()),
   );
 }
 

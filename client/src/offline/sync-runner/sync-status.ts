@@ -1,8 +1,8 @@
 // The sync status every screen may read. Outside the runner it is the device's report and
 // nothing else: no counts, no user, and a refresh that does nothing.
 
+import { platform } from "@platform";
 import { createContext, useContext } from "react";
-import { deviceReportsNetwork } from "../../lib/api/network-failure";
 import type { SyncState } from "./sync-controller";
 
 export interface SyncStatus extends SyncState {
@@ -15,7 +15,7 @@ export const SyncStatusContext = createContext<SyncStatus | null>(null);
 
 export function outsideRunnerStatus(): SyncStatus {
   return {
-    online: deviceReportsNetwork(),
+    online: platform.connectivity.online(),
     syncing: false,
     error: null,
     pendingCount: 0,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { createDesktopFetch, type BridgeInvoke } from "./desktop-http";
+import { createBridgeFetch, type BridgeInvoke } from "./bridge-fetch";
 
 interface FakeAnswer {
   status?: number;
@@ -104,7 +104,7 @@ describe("desktop fetch: the request", () => {
     const bridge = new FakeBridge();
     const controller = new AbortController();
     controller.abort();
-    const fetch = createDesktopFetch(bridge.invoke);
+    const fetch = createBridgeFetch(bridge.invoke);
     await expect(fetch("http://127.0.0.1:19010/x", { signal: controller.signal })).rejects.toThrow(
       "Request cancelled",
     );
@@ -113,7 +113,7 @@ describe("desktop fetch: the request", () => {
 
   it("sends method, URL, headers, body bytes and the bridge's own options", async () => {
     const bridge = new FakeBridge();
-    const fetch = createDesktopFetch(bridge.invoke);
+    const fetch = createBridgeFetch(bridge.invoke);
     await fetch(
       new Request("http://127.0.0.1:19010/app/api/sync/push", { headers: { "X-A": "1" } }),
       {
@@ -155,7 +155,7 @@ describe("desktop fetch: the request", () => {
 
   it("sends no body for a GET and leaves unset options out", async () => {
     const bridge = new FakeBridge();
-    await createDesktopFetch(bridge.invoke)("http://127.0.0.1:19010/app/api/health");
+    await createBridgeFetch(bridge.invoke)("http://127.0.0.1:19010/app/api/health");
     const config = bridge.configs[0];
     expect(config?.method).toBe("GET");
     expect(config?.data).toBeNull();
@@ -163,7 +163,7 @@ describe("desktop fetch: the request", () => {
   });
 
   it("passes the bridge's refusal on as an Error", async () => {
-    const fetch = createDesktopFetch(new FakeBridge().invoke);
+    const fetch = createBridgeFetch(new FakeBridge().invoke);
     const failure = fetch("http://refused.test/");
     await expect(failure).rejects.toBeInstanceOf(Error);
     await expect(failure).rejects.toThrow("URL http://refused.test/ refused");
@@ -182,7 +182,7 @@ describe("desktop fetch: the response", () => {
       ],
       chunks: ['{"sta', 'tus":', '"ok"}'],
     });
-    const response = await createDesktopFetch(bridge.invoke)("http://127.0.0.1:19010/app/api/x");
+    const response = await createBridgeFetch(bridge.invoke)("http://127.0.0.1:19010/app/api/x");
     expect(response.status).toBe(201);
     expect(response.statusText).toBe("Created");
     expect(response.ok).toBe(true);
@@ -200,7 +200,7 @@ describe("desktop fetch: the response", () => {
 
   it.each([204, 205, 304, 101, 103])("gives status %i no body and frees it natively", async (s) => {
     const bridge = new FakeBridge({ status: s, statusText: "", chunks: ["ignored"] });
-    const response = await createDesktopFetch(bridge.invoke)("http://127.0.0.1:19010/x");
+    const response = await createBridgeFetch(bridge.invoke)("http://127.0.0.1:19010/x");
     expect(response.status).toBe(s);
     expect(response.ok).toBe(s >= 200 && s < 300);
     expect(response.body).toBeNull();
@@ -210,7 +210,7 @@ describe("desktop fetch: the response", () => {
 
   it("fails the stream when a read fails and frees the body", async () => {
     const bridge = new FakeBridge({ chunks: ["one", "two", "three"], failRead: 1 });
-    const response = await createDesktopFetch(bridge.invoke)("http://127.0.0.1:19010/x");
+    const response = await createBridgeFetch(bridge.invoke)("http://127.0.0.1:19010/x");
     const reader = readerOf(response);
     expect(new TextDecoder().decode((await reader.read()).value)).toBe("one");
     await expect(reader.read()).rejects.toThrow("connection reset");
@@ -219,7 +219,7 @@ describe("desktop fetch: the response", () => {
 
   it("frees the body when the reader cancels the stream", async () => {
     const bridge = new FakeBridge({ chunks: ["one", "two", "three"] });
-    const response = await createDesktopFetch(bridge.invoke)("http://127.0.0.1:19010/x");
+    const response = await createBridgeFetch(bridge.invoke)("http://127.0.0.1:19010/x");
     const reader = readerOf(response);
     await reader.read();
     await reader.cancel();
@@ -232,7 +232,7 @@ describe("desktop fetch: aborting", () => {
     const bridge = new FakeBridge();
     const gate = (bridge.gates.fetch = deferred());
     const controller = new AbortController();
-    const pending = createDesktopFetch(bridge.invoke)("http://127.0.0.1:19010/x", {
+    const pending = createBridgeFetch(bridge.invoke)("http://127.0.0.1:19010/x", {
       signal: controller.signal,
     });
     await Promise.resolve();
@@ -247,7 +247,7 @@ describe("desktop fetch: aborting", () => {
     const bridge = new FakeBridge();
     const gate = (bridge.gates.fetch_send = deferred());
     const controller = new AbortController();
-    const pending = createDesktopFetch(bridge.invoke)("http://127.0.0.1:19010/x", {
+    const pending = createBridgeFetch(bridge.invoke)("http://127.0.0.1:19010/x", {
       signal: controller.signal,
     });
     await new Promise((r) => setTimeout(r, 0));
@@ -261,7 +261,7 @@ describe("desktop fetch: aborting", () => {
   it("ends a streaming body with 'Request cancelled'", async () => {
     const bridge = new FakeBridge({ chunks: ["one", "two", "three"] });
     const controller = new AbortController();
-    const response = await createDesktopFetch(bridge.invoke)("http://127.0.0.1:19010/x", {
+    const response = await createBridgeFetch(bridge.invoke)("http://127.0.0.1:19010/x", {
       signal: controller.signal,
     });
     const reader = readerOf(response);
@@ -274,7 +274,7 @@ describe("desktop fetch: aborting", () => {
   it("an abort after the body was read sends no cancel to the bridge", async () => {
     const bridge = new FakeBridge({ chunks: ["all"] });
     const controller = new AbortController();
-    const response = await createDesktopFetch(bridge.invoke)("http://127.0.0.1:19010/x", {
+    const response = await createBridgeFetch(bridge.invoke)("http://127.0.0.1:19010/x", {
       signal: controller.signal,
     });
     expect(await response.text()).toBe("all");

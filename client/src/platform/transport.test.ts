@@ -1,22 +1,20 @@
 import { describe, expect, inject, it } from "vitest";
-import { createDesktopFetchTransport, type FetchFunction } from "./desktop-fetch";
+import { bridgeTransport, webTransport, type FetchFunction } from "./transport";
 
 const HEALTH = `${inject("serviceOrigin")}/app/api/health`;
 
-describe("the desktop transport", () => {
+describe("the transports", () => {
   it("loads the bridge once, and again after a failed load", async () => {
     const loads: string[] = [];
     let available = false;
-    const transport = createDesktopFetchTransport({
-      desktop: true,
-      loadBridgeFetch: async () => {
+    const transport = bridgeTransport(
+      async () => {
         loads.push(available ? "ok" : "failed");
         if (!available) throw new Error("bridge script missing");
         return fetch;
       },
-      webFetch: () => Promise.reject(new Error("the web's fetch is not used in the shell")),
-      diagnostic: () => "diag",
-    });
+      () => "diag",
+    );
 
     await expect(transport(HEALTH)).rejects.toThrow(
       `Desktop HTTP request failed for ${HEALTH} (diag): bridge script missing`,
@@ -27,19 +25,22 @@ describe("the desktop transport", () => {
     expect(loads).toEqual(["failed", "ok"]);
   });
 
-  it("uses the web's fetch elsewhere and never loads the bridge", async () => {
+  it("sends through the web's fetch and keeps a network failure a type error", async () => {
     const seen: string[] = [];
     const webFetch: FetchFunction = (url, init) => {
       seen.push(url);
       return fetch(url, init);
     };
-    const transport = createDesktopFetchTransport({
-      desktop: false,
-      loadBridgeFetch: () => Promise.reject(new Error("must not load")),
-      webFetch,
-      diagnostic: () => "diag",
-    });
+    const transport = webTransport(webFetch, () => "diag");
     expect((await transport(HEALTH)).status).toBe(200);
     expect(seen).toEqual([HEALTH]);
+
+    const failing = webTransport(
+      () => Promise.reject(new TypeError("Failed to fetch")),
+      () => "d",
+    );
+    await expect(failing(HEALTH)).rejects.toThrow(
+      new TypeError(`Network request failed for ${HEALTH} (d): Failed to fetch`),
+    );
   });
 });

@@ -26,8 +26,8 @@ export interface BridgeOptions {
   danger?: { acceptInvalidCerts?: boolean; acceptInvalidHostnames?: boolean };
 }
 
-export type DesktopFetchInit = RequestInit & BridgeOptions;
-export type DesktopFetch = (input: RequestInfo | URL, init?: DesktopFetchInit) => Promise<Response>;
+export type BridgeFetchInit = RequestInit & BridgeOptions;
+export type BridgeFetch = (input: RequestInfo | URL, init?: BridgeFetchInit) => Promise<Response>;
 
 interface ResponseHead {
   status: number;
@@ -68,7 +68,7 @@ function keepAnswer(response: Response, head: ResponseHead): Response {
   return response;
 }
 
-export function createDesktopFetch(invoke: BridgeInvoke): DesktopFetch {
+export function createBridgeFetch(invoke: BridgeInvoke): BridgeFetch {
   const call = (operation: string, args: Record<string, unknown>) =>
     invoke(`plugin:http|${operation}`, args);
   // Releases on the native side are best effort: a resource already gone is fine.
@@ -81,7 +81,7 @@ export function createDesktopFetch(invoke: BridgeInvoke): DesktopFetch {
       ? new FinalizationRegistry<number>((rid) => release("fetch_cancel_body", rid))
       : undefined;
 
-  return async function desktopBridgeFetch(input, init) {
+  return async function bridgeFetch(input, init) {
     const signal = init?.signal ?? (input instanceof Request ? input.signal : undefined);
     if (signal?.aborted) throw cancelled();
 

@@ -1,13 +1,12 @@
 // Before a push the queued operations are rebased and pruned: each edit is sent with the state the
 // record has after the earlier queued edits as its base, and edits followed by a delete are
-// dropped. Nothing is merged into one operation.
+// dropped. Nothing is merged into one operation. (After a push, `rebase-queued.ts` rebases what
+// is still queued on what the service confirmed.)
 
 import { recordDefaults } from "@quorvel/domain";
 import type { JsonObject, OutboxEntry } from "./types";
 
-export const creationDefaults = recordDefaults;
-
-export interface Compaction {
+export interface OutboxRebase {
   /** What is sent, in order. */
   send: OutboxEntry[];
   /** Rewritten entries to store back. */
@@ -16,7 +15,7 @@ export interface Compaction {
   dropped: string[];
 }
 
-export function compactOutbox(entries: readonly OutboxEntry[]): Compaction {
+export function rebaseOutbox(entries: readonly OutboxEntry[]): OutboxRebase {
   const chains = new Map<string, { snapshot: JsonObject; updates: string[] }>();
   const rewritten = new Map<string, OutboxEntry>();
   const dropped = new Set<string>();
@@ -26,7 +25,7 @@ export function compactOutbox(entries: readonly OutboxEntry[]): Compaction {
     const chain = chains.get(key);
     if (entry.operation === "create" && entry.serverId === null) {
       const snapshot = {
-        ...creationDefaults(entry.entityType),
+        ...recordDefaults(entry.entityType),
         ...(entry.baseSnapshot ?? {}),
         ...entry.patch,
       };
