@@ -162,6 +162,17 @@ describe("date phrases", () => {
     // The client's language guess can be wrong for short texts; the other reader still answers.
     ["en_US", "zítra v 9", ["zítra v 9 = 2026-12-18T09:00:00.000+01:00 hour"]],
     ["cs_CZ", "tomorrow at 9", ["tomorrow at 9 = 2026-12-18T09:00:00.000+01:00 hour"]],
+    [
+      "cs_CZ",
+      "od zítra do pátku",
+      [
+        "od zítra = from 2026-12-18T00:00:00.000+01:00 day",
+        "do pátku = to 2026-12-19T00:00:00.000+01:00 day",
+      ],
+    ],
+    // A tag names a topic, not a date.
+    ["en_US", "plan #today with @Ann", []],
+    ["cs_CZ", "#dnes uklidit zítra", ["zítra = 2026-12-18T00:00:00.000+01:00 day"]],
     ["en_US", "buy milk and eggs", []],
     ["cs_CZ", "koupit mléko a vejce", []],
     ["cs_CZ", "mluvit o 5 věcech na 5 minut", []],

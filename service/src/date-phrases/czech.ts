@@ -170,7 +170,8 @@ function resolveDay(spec: DaySpec, reference: Reference, after: Day | null): Day
     case "shift":
       return addDays(today, spec.days);
     case "weekday": {
-      if (after) return nextWeekday(after, spec.weekday);
+      // The end of a range may fall on its first day ("od zítra do pátku" said on a Thursday).
+      if (after) return nextWeekday(addDays(after, -1), spec.weekday);
       if (spec.modifier === "pristi") {
         return addDays(periodStart(today, "week", 1), (spec.weekday + 6) % 7);
       }

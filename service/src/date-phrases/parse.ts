@@ -33,6 +33,19 @@ function readersFor(language: string): Reader[] {
   return [library("en"), czechPhrases];
 }
 
+const HASHTAG = /#[\p{L}\p{N}_-]+/gu;
+
+/** A tag such as #today names a topic, not a date: phrases that reach into one are left out. */
+function outsideHashtags(text: string, phrases: Phrase[]): Phrase[] {
+  const tags = [...text.matchAll(HASHTAG)].map((tag) => ({
+    start: tag.index,
+    end: tag.index + tag[0].length,
+  }));
+  return phrases.filter((phrase) =>
+    tags.every((tag) => phrase.end <= tag.start || tag.end <= phrase.start),
+  );
+}
+
 export function parseDatePhrases(request: ParseDateRequest): ResultAnswer[] {
   const clock = wallClock(request.reftime, request.tz);
   const reference: Reference = {
@@ -43,7 +56,8 @@ export function parseDatePhrases(request: ParseDateRequest): ResultAnswer[] {
   };
   const language = (request.locale.split(/[-_]/)[0] ?? "").toLowerCase();
   for (const read of readersFor(language)) {
-    const results = writeResults(request.text, read(request.text, reference), request.tz);
+    const phrases = outsideHashtags(request.text, read(request.text, reference));
+    const results = writeResults(request.text, phrases, request.tz);
     if (results.length > 0) return results;
   }
   return [];
