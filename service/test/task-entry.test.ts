@@ -9,6 +9,10 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { buildServer } from "../src/server.js";
 import { API, desktopHeaders, errorDetail, insertSignedInUser, makeWorkspace } from "./helpers.js";
 
+// The service's own time zone must not matter: this file runs in one far from every zone the
+// requests name.
+process.env.TZ = "Pacific/Kiritimati";
+
 const workspace = makeWorkspace();
 let app: FastifyInstance;
 let base: string;

@@ -9,6 +9,7 @@ import { addDays, dayFromParts, type Day } from "@quorvel/domain";
 import {
   dayMoment,
   isWritableDay,
+  nextWeekday,
   periodStart,
   type Moment,
   type PeriodGrain,
@@ -100,9 +101,19 @@ const AND_BETWEEN = /^(\s+)and\s+$/iu;
 
 /** A range: one day on its own when it starts and ends on the same day; otherwise an interval that
  * starts and one that ends, split at the connecting word, or one interval when none is found. */
+/** The day a range's end names when it is a weekday alone: the first such day from the start on.
+ * (The library works this day out in the service's own time zone, which may be another day.) */
+function endDay(from: Moment, end: chrono.ParsedComponents): Moment | null {
+  const weekday = end.get("weekday");
+  if (end.isCertain("weekday") && !end.isCertain("day") && weekday !== null) {
+    return dayMoment(nextWeekday(addDays(from.day, -1), weekday));
+  }
+  return momentOf(end);
+}
+
 function rangePhrases(text: string, result: chrono.ParsedResult): Phrase[] {
   const from = momentOf(result.start);
-  const last = result.end ? momentOf(result.end) : null;
+  const last = from && result.end ? endDay(from, result.end) : null;
   const start = result.index;
   const end = start + result.text.length;
   if (!from || !last || last.day < from.day) return [];
