@@ -9,9 +9,9 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { buildServer } from "../src/server.js";
 import { API, desktopHeaders, errorDetail, insertSignedInUser, makeWorkspace } from "./helpers.js";
 
-// The service's own time zone must not matter: this file runs in one far from every zone the
-// requests name.
-process.env.TZ = "Pacific/Kiritimati";
+// The service's own time zone must not matter: this file runs in UTC−11, a zone none of the
+// requests names.
+process.env.TZ = "Pacific/Pago_Pago";
 
 const workspace = makeWorkspace();
 let app: FastifyInstance;
@@ -208,6 +208,21 @@ describe("date phrases", () => {
     expect(await value("zítra v 9", "cs_CZ")).toBe(tomorrowAt9);
     expect(await value("dnes", "cs_CZ")).toBe(today);
     expect(await value("v 9:30", "cs_CZ")).toBe(nextHalfPastNine);
+  });
+
+  it("takes a date or weekday that is today in the user's zone as today", async () => {
+    // 31 December 2026, 11:00 UTC: already Friday 1 January 2027 in Auckland (00:00).
+    const { body } = await send("POST", "/todos/parse-date", {
+      text: "Jan 1 from Friday to Monday",
+      locale: "en_US",
+      reftime: Date.parse("2026-12-31T11:00:00Z"),
+      tz: "Pacific/Auckland",
+    });
+    expect((body as { results: Result[] }).results.map(describeResult)).toEqual([
+      "Jan 1 = 2027-01-01T00:00:00.000+13:00 day",
+      "from Friday = from 2027-01-01T00:00:00.000+13:00 day",
+      "to Monday = to 2027-01-05T00:00:00.000+13:00 day",
+    ]);
   });
 
   it("answers texts with nothing to recognise, long or odd, with an empty list", async () => {

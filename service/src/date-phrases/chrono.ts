@@ -5,7 +5,7 @@
 // ends), and "between May 3 and May 10" (two values that keep their connecting words).
 
 import * as chrono from "chrono-node";
-import { addDays, dayFromParts, type Day } from "@quorvel/domain";
+import { addDays, dayFromParts, dayParts, type Day } from "@quorvel/domain";
 import {
   dayMoment,
   isWritableDay,
@@ -16,7 +16,7 @@ import {
   type Phrase,
   type Reference,
 } from "./phrase.js";
-import { offsetAt } from "./zone.js";
+import { wallClock } from "./zone.js";
 
 const PARSERS: Record<string, chrono.Chrono> = {
   en: chrono.casual,
@@ -171,17 +171,19 @@ function joinBetween(text: string, phrases: Phrase[]): void {
 
 const overlaps = (a: Phrase, b: Phrase) => a.start < b.end && b.start < a.end;
 
+/** The user's wall clock as an instant of the service's own zone. Given an offset instead, the
+ * library mixes both zones (whether a date or a weekday is today then depends on where the service
+ * runs); with a reference already in local terms it never converts. */
+function localReference(reference: Reference): Date {
+  const clock = wallClock(reference.instant, reference.timeZone);
+  const { year, month, day } = dayParts(clock.day);
+  return new Date(year, month - 1, day, clock.hour, clock.minute, clock.second);
+}
+
 export function libraryPhrases(language: string, text: string, reference: Reference): Phrase[] {
   const parser = PARSERS[language] ?? chrono.casual;
   const periods = language === "en" ? englishPeriods(text, reference) : [];
-  const parsed = parser.parse(
-    text,
-    {
-      instant: new Date(reference.instant),
-      timezone: offsetAt(reference.instant, reference.timeZone),
-    },
-    { forwardDate: true },
-  );
+  const parsed = parser.parse(text, localReference(reference), { forwardDate: true });
   const phrases: Phrase[] = [];
   for (const result of parsed) {
     const found = result.end ? rangePhrases(text, result) : singlePhrase(text, result);
