@@ -138,6 +138,8 @@ describe("date phrases", () => {
     ["cs_CZ", "za 3 dny", ["za 3 dny = 2026-12-20T00:00:00.000+01:00 day"]],
     ["cs_CZ", "za 2 týdny", ["za 2 týdny = 2026-12-31T00:00:00.000+01:00 day"]],
     ["cs_CZ", "3. května", ["3. května = 2027-05-03T00:00:00.000+02:00 day"]],
+    ["cs_CZ", "Odevzdat 3. 5. 2028", ["3. 5. 2028 = 2028-05-03T00:00:00.000+02:00 day"]],
+    ["cs_CZ", "ZÍTRA V 9 volat", ["ZÍTRA V 9 = 2026-12-18T09:00:00.000+01:00 hour"]],
     [
       "cs_CZ",
       "školení od pondělí do pátku",
