@@ -99,10 +99,8 @@ const UNTIL_BEFORE = /\b(?:until|till)\s+$/iu;
 const BETWEEN_BEFORE = /\bbetween\s+$/iu;
 const AND_BETWEEN = /^(\s+)and\s+$/iu;
 
-/** A range: one day on its own when it starts and ends on the same day; otherwise an interval that
- * starts and one that ends, split at the connecting word, or one interval when none is found. */
-/** The day a range's end names when it is a weekday alone: the first such day from the start on.
- * (The library works this day out in the service's own time zone, which may be another day.) */
+/** A weekday alone at the end of a range is the first such day from the range's start on, as in
+ * the Czech grammar ("from Friday to Friday" is one day). */
 function endDay(from: Moment, end: chrono.ParsedComponents): Moment | null {
   const weekday = end.get("weekday");
   if (end.isCertain("weekday") && !end.isCertain("day") && weekday !== null) {
@@ -111,6 +109,8 @@ function endDay(from: Moment, end: chrono.ParsedComponents): Moment | null {
   return momentOf(end);
 }
 
+/** A range: one day on its own when it starts and ends on the same day; otherwise an interval that
+ * starts and one that ends, split at the connecting word, or one interval when none is found. */
 function rangePhrases(text: string, result: chrono.ParsedResult): Phrase[] {
   const from = momentOf(result.start);
   const last = from && result.end ? endDay(from, result.end) : null;
