@@ -5,6 +5,7 @@ import { encryptionRoutes } from "./encryption-routes.js";
 import { notificationRoutes } from "./notification-routes.js";
 import { proofOfWorkRoutes } from "./proof-of-work.js";
 import { syncRoutes } from "./sync-routes.js";
+import { taskEntryRoutes } from "./task-entry-routes.js";
 import { todoRoutes } from "./todo-routes.js";
 import { userRoutes } from "./user-routes.js";
 
@@ -18,5 +19,6 @@ export async function apiRoutes(app: FastifyInstance): Promise<void> {
   await app.register(encryptionRoutes);
   await app.register(syncRoutes);
   await app.register(todoRoutes);
+  await app.register(taskEntryRoutes);
   await app.register(notificationRoutes);
 }

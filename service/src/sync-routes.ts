@@ -4,17 +4,11 @@
 import type { FastifyInstance } from "fastify";
 import { requireSignedIn, signedIn } from "./authenticate.js";
 import { ApiFailure } from "./errors.js";
+import { hashtagSummaries } from "./hashtags.js";
 import { publicName } from "./mentions.js";
 import { announcePush } from "./notifications.js";
 import { applyPush, InvalidOperation, type PushOperation } from "./sync-push.js";
-import {
-  changesAfter,
-  currentCursor,
-  profileState,
-  recordViews,
-  type RecordView,
-} from "./sync-store.js";
-import type { Hashtag } from "@quorvel/domain";
+import { changesAfter, currentCursor, profileState, recordViews } from "./sync-store.js";
 
 const PUSH_BODY_LIMIT = 16 * 1024 * 1024;
 const MAX_PAGE = 1000;
@@ -59,18 +53,6 @@ const changesQuery = {
   },
 };
 
-/** The hashtags of the user's live records, each name once. */
-function hashtagSuggestions(records: RecordView[]): Hashtag[] {
-  const seen = new Map<string, Hashtag>();
-  for (const record of records) {
-    for (const tag of Array.isArray(record.hashtags) ? record.hashtags : []) {
-      const key = String(tag.name).toLowerCase();
-      if (!seen.has(key)) seen.set(key, { name: tag.name, color: tag.color });
-    }
-  }
-  return [...seen.values()];
-}
-
 export async function syncRoutes(app: FastifyInstance): Promise<void> {
   app.addHook("onRequest", requireSignedIn);
 
@@ -93,7 +75,7 @@ export async function syncRoutes(app: FastifyInstance): Promise<void> {
         log_items: logItems,
         cursor: currentCursor(app.db, userId),
         suggestions: {
-          hashtags: hashtagSuggestions([...todos, ...logItems].filter((r) => !r.deleted_at)),
+          hashtags: hashtagSummaries([...todos, ...logItems].filter((r) => !r.deleted_at)),
           shareable_friends: sharers.map((friend) => ({
             id: friend.id,
             display_name: publicName(friend.display_name, friend.profile_id),
