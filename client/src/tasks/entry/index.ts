@@ -10,3 +10,4 @@ export { parseEntry, type EntryParseDeps, type ParsedEntry } from "./date-parse"
 export { entryFields, unparsedFields, type EntryFields } from "./entry-fields";
 export { DeferredParses, owesParse, type DeferredParseDeps } from "./deferred-parsing";
 export { entryParseDeps, deviceTimeZone } from "./entry-service";
+export { ENTRY_MESSAGES } from "./messages";
