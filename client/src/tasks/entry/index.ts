@@ -11,3 +11,4 @@ export { entryFields, unparsedFields, type EntryFields } from "./entry-fields";
 export { DeferredParses, owesParse, type DeferredParseDeps } from "./deferred-parsing";
 export { entryParseDeps, deviceTimeZone } from "./entry-service";
 export { ENTRY_MESSAGES } from "./messages";
+export { isTodoText, prepareTodo, type PreparedTodo, type TodoSubmission } from "./todo-submission";

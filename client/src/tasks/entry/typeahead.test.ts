@@ -18,7 +18,8 @@ describe("which menu opens at the caret", () => {
     ["buy #groceries |", null], // a blank ends the tag
     ["glued#tag|", null], // the sign must start the text or follow whitespace
     ["call @Ann L|", { kind: "mention", at: 5, query: "Ann L" }], // names with blanks
-    ["call @Ann #fa|", { kind: "hashtag", at: 10, query: "fa" }], // the nearer sign wins
+    ["call @Ann #fa|", { kind: "hashtag", at: 10, query: "fa" }], // the hashtag menu goes first
+    ["@Ann glued#x|", { kind: "mention", at: 0, query: "Ann glued#x" }],
     ["#tag then @Jiř|", { kind: "mention", at: 10, query: "Jiř" }],
     ["mail a@b|", null],
     ["@Ann| and more", { kind: "mention", at: 0, query: "Ann" }],

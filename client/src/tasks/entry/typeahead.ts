@@ -20,18 +20,18 @@ const MAX_SUGGESTIONS = 5;
 const isBlank = (char: string | undefined) => char !== undefined && /\s/u.test(char);
 const signStarts = (text: string, at: number) => at === 0 || isBlank(text[at - 1]);
 
-/** The menu open for this text and caret, or null. The sign nearer the caret wins. */
+/** The menu open for this text and caret, or null; the hashtag menu goes first. */
 export function openMenu(text: string, caret: number): OpenMenu | null {
   if (text.trimStart().startsWith("/")) return null;
   const before = text.slice(0, Math.max(0, Math.min(caret, text.length)));
   const hash = before.lastIndexOf("#");
-  const at = before.lastIndexOf("@");
-  if (hash > at && hash !== -1 && signStarts(before, hash)) {
+  if (hash !== -1 && signStarts(before, hash)) {
     const query = before.slice(hash + 1);
     if (!/\s/u.test(query)) return { kind: "hashtag", at: hash, query: query.toLowerCase() };
   }
   // Blanks are allowed after "@" so that display names with blanks can be typed.
-  if (at > hash && at !== -1 && signStarts(before, at)) {
+  const at = before.lastIndexOf("@");
+  if (at !== -1 && signStarts(before, at)) {
     return { kind: "mention", at, query: before.slice(at + 1) };
   }
   return null;
