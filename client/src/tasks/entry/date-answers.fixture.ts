@@ -1,5 +1,5 @@
-// Answers of POST "/todos/parse-date" in the service's shape, for the texts the tests type. The
-// reference time is 2026-12-14 (a Monday), 15:00 local time; the timestamps carry a zone offset
+// Answers of POST "/todos/parse-date" as the stand-in service gives them (bodies, offsets, values
+// with their zone offset), for the texts the tests type. The reference time is 2026-12-14 (a Monday), 15:00 local time; the timestamps carry a zone offset
 // that the client must not apply.
 
 const point = (value: string, grain: string) => ({ value, grain });
@@ -63,8 +63,37 @@ export const ANSWERS = {
     text: "finish the report between May 3 and May 10",
     answer: {
       results: [
-        { body: "May 3", start: 26, end: 31, value: valueOf("2027-05-03T00:00:00.000Z", "day") },
-        { body: "May 10", start: 36, end: 42, value: valueOf("2027-05-10T00:00:00.000Z", "day") },
+        {
+          body: "between May 3",
+          start: 18,
+          end: 31,
+          value: valueOf("2027-05-03T00:00:00.000+02:00", "day"),
+        },
+        {
+          body: "and May 10",
+          start: 32,
+          end: 42,
+          value: valueOf("2027-05-10T00:00:00.000+02:00", "day"),
+        },
+      ],
+    },
+  },
+  czechRange: {
+    text: "školení od pondělí do pátku",
+    answer: {
+      results: [
+        {
+          body: "od pondělí",
+          start: 8,
+          end: 18,
+          value: { type: "interval", from: point("2026-12-21T00:00:00.000+01:00", "day") },
+        },
+        {
+          body: "do pátku",
+          start: 19,
+          end: 27,
+          value: { type: "interval", to: point("2026-12-26T00:00:00.000+01:00", "day") },
+        },
       ],
     },
   },

@@ -105,9 +105,16 @@ describe("the date parsing of a new task, fed with the service's answers", () =>
     [
       "between May 3 and May 10: both values inside the phrase",
       ANSWERS.betweenMay,
-      "finish the report between and",
+      "finish the report",
       "2027-05-03",
       "2027-05-10",
+    ],
+    [
+      "od pondělí do pátku: two Czech intervals",
+      ANSWERS.czechRange,
+      "školení",
+      "2026-12-21",
+      "2026-12-25",
     ],
   ])("%s", async (_, { text, answer }, title, rangeStart, rangeEnd) => {
     const parsed = await parseEntry(text, harness(answer).deps);
