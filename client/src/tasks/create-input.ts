@@ -4,6 +4,7 @@
 import { DEFAULT_HASHTAG_COLOR } from "../offline/normalize";
 import type { LocalIdentity, RecordInput } from "../offline";
 import { TODO_KEY_REQUIRED } from "../offline/encryption";
+import type { EntryFields } from "./entry/entry-fields";
 import { hashtagNames } from "./hashtags";
 import type { Privacy, Todo } from "@quorvel/domain";
 
@@ -16,15 +17,23 @@ export interface SessionKey {
 
 export type EncryptText = (passphrase: string, text: string, saltHex: string) => Promise<string>;
 
+/** What task entry made of the typed text: the parsed title and dates, the people picked. */
+export interface ParsedEntryInput {
+  fields?: EntryFields;
+  mentions?: number[];
+}
+
 /** The create input for a new task. A private title is encrypted before it is handed on; without
- * the session passphrase a private task is refused rather than stored in plain. */
+ * the session passphrase a private task is refused rather than stored in plain. The hashtags are
+ * those of the text as typed, whatever the parsing left in the title. */
 export async function buildCreateInput(
   text: string,
   privacy: Privacy,
   session: SessionKey,
   encrypt: EncryptText,
+  entry: ParsedEntryInput = {},
 ): Promise<RecordInput<Todo>> {
-  const title = text.trim();
+  const title = entry.fields?.title.trim() || text.trim();
   let storedTitle = title;
   if (privacy === "private") {
     if (!session.key || !session.salt) throw new Error(ENCRYPTION_REQUIRED);
@@ -32,13 +41,14 @@ export async function buildCreateInput(
   }
   return {
     title: storedTitle,
-    hashtags: hashtagNames(title),
-    due_date: null,
-    due_time: null,
-    finish_between_start: null,
-    finish_between_end: null,
+    hashtags: hashtagNames(text),
+    due_date: entry.fields?.due_date ?? null,
+    due_time: entry.fields?.due_time ?? null,
+    finish_between_start: entry.fields?.finish_between_start ?? null,
+    finish_between_end: entry.fields?.finish_between_end ?? null,
     icon: null,
-    mentions: [],
+    // A private task never carries mentions.
+    mentions: privacy === "private" ? [] : [...new Set(entry.mentions ?? [])],
     coach_id: null,
     privacy,
     duration_minutes: null,

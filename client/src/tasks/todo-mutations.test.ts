@@ -119,6 +119,65 @@ describe("creating a task over the cached list", () => {
       expect(calls.creates).toHaveLength(reachesStore ? 1 : 0);
     },
   );
+
+  it("stores and shows the parsed title and dates, with the typed hashtags and picked people", async () => {
+    const { queryClient, deps, calls, cached } = setup();
+    const stored: number[] = [];
+    const text = "call @Ann tomorrow at 9 #Family";
+    const created = await createTodoInList(queryClient, deps, {
+      userId: 4,
+      text,
+      privacy: "normal",
+      session: UNLOCKED,
+      entry: {
+        fields: {
+          title: "call @Ann #Family",
+          due_date: "2026-12-15",
+          due_time: "09:00:00",
+          finish_between_start: null,
+          finish_between_end: null,
+        },
+        mentions: [7, 7],
+      },
+      onStored: (id) => stored.push(id),
+    });
+    expect(created).toBe(true);
+    expect(calls.shownMeanwhile).toEqual(["call @Ann #Family"]);
+    expect(calls.creates[0]).toMatchObject({
+      title: "call @Ann #Family",
+      hashtags: ["family"],
+      due_date: "2026-12-15",
+      due_time: "09:00:00",
+      mentions: [7],
+    });
+    expect(cached()?.active[0]).toMatchObject({
+      title: "call @Ann #Family",
+      due_date: "2026-12-15",
+    });
+    expect(stored).toEqual([-3]);
+  });
+
+  it("gives a private task no mentions, and tells no id when the create fails", async () => {
+    const stored: number[] = [];
+    const { queryClient, deps, calls } = setup();
+    await createTodoInList(queryClient, deps, {
+      userId: 4,
+      text: "Gift for @Ann",
+      privacy: "private",
+      session: UNLOCKED,
+      entry: { mentions: [7] },
+    });
+    expect(calls.creates[0]?.mentions).toEqual([]);
+    const failing = setup({ createTodo: () => Promise.reject(new Error("QuotaExceededError")) });
+    await createTodoInList(failing.queryClient, failing.deps, {
+      userId: 4,
+      text: "x",
+      privacy: "normal",
+      session: UNLOCKED,
+      onStored: (id) => stored.push(id),
+    });
+    expect(stored).toEqual([]);
+  });
 });
 
 describe("ticking a task over the cached list", () => {

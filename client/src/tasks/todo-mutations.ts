@@ -8,6 +8,7 @@ import {
   ENCRYPTION_REQUIRED,
   optimisticCard,
   type EncryptText,
+  type ParsedEntryInput,
   type SessionKey,
 } from "./create-input";
 import { withCompletion, withCreated, withStored } from "./list-updates";
@@ -67,15 +68,20 @@ export async function createTodoInList(
     text: string;
     privacy: Privacy;
     session: SessionKey;
+    /** The parsed title and dates and the picked people; without them the text is the title. */
+    entry?: ParsedEntryInput;
+    /** Told the stored task's id, e.g. to owe it a date parse. */
+    onStored?: (id: number) => void;
   },
 ): Promise<boolean> {
-  const { userId, text, privacy, session } = request;
+  const { userId, text, privacy, session, entry, onStored } = request;
   let previous: TodoLists | undefined;
   let applied = false;
+  let storedId: number | undefined;
   try {
     if (typeof userId !== "number") throw new Error(USER_REQUIRED);
-    const input = await buildCreateInput(text, privacy, session, deps.encrypt);
-    const plainTitle = text.trim();
+    const input = await buildCreateInput(text, privacy, session, deps.encrypt, entry);
+    const plainTitle = entry?.fields?.title.trim() || text.trim();
     const identity = deps.newIdentity();
     const card = optimisticCard(input, plainTitle, identity, userId, new Date().toISOString());
     previous = await applyOptimistic(queryClient, (lists) => withCreated(lists, card));
@@ -85,6 +91,7 @@ export async function createTodoInList(
     const shown: Todo =
       privacy === "private" ? { ...todo, title: plainTitle, _decrypted: true } : todo;
     queryClient.setQueryData<TodoLists>(TODOS_KEY, (lists) => lists && withStored(lists, shown));
+    if (typeof todo.id === "number") storedId = todo.id;
   } catch (error) {
     console.error("Creating a task failed", error);
     if (applied) queryClient.setQueryData(TODOS_KEY, previous);
@@ -94,6 +101,7 @@ export async function createTodoInList(
     );
     return false;
   }
+  if (storedId !== undefined) onStored?.(storedId);
   deps.toastSuccess(deps.createdMessage);
   invalidate(queryClient, AFTER_CREATE);
   return true;
