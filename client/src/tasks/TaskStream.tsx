@@ -114,7 +114,7 @@ export function TaskStream({ lists, loaded }: { lists: Readonly<TodoLists>; load
       </div>
       {tab === "todos" && (
         <>
-          {loaded && totalInRows === 0 && recentlyDone.length === 0 && (
+          {loaded && totalInRows === 0 && (
             <p className="stream-empty">
               {t("tasks.emptyStream", "Nothing in the stream — add a todo above.")}
             </p>
