@@ -63,7 +63,13 @@ test.describe("the desktop app without its service", () => {
     );
     await shell.type(ENTRY, title);
     await shell.click(".quick-add-submit");
-    await shell.waitFor(`document.body.innerText.includes(${JSON.stringify(title)})`, 10_000);
+    // The stored record replaces the placeholder card (its "Pending" tag can re-wrap the row);
+    // only then is the list still, so the next click lands where it aims.
+    await shell.waitFor(
+      `[...document.querySelectorAll(".task-row:not([data-optimistic])")].some(
+         (r) => r.querySelector(".task-text")?.textContent === ${JSON.stringify(title)})`,
+      10_000,
+    );
   }
 
   /** Closes the window and opens the app again with the service in `mode`. */
