@@ -1,7 +1,7 @@
 // The only writers of task and log item rows: each change writes the row and its outbox entry in
 // one transaction and then tells the sync runner that the outbox changed.
 
-import type { LogItem, Mention, Todo } from "@quorvel/domain";
+import { newTodoPosition, type LogItem, type Mention, type Todo } from "@quorvel/domain";
 import { nowIso } from "./clock";
 import { ensureOfflineDatabase, offlineDb, type OfflineDatabase } from "./database";
 import { raiseOutboxChanged } from "./events";
@@ -163,16 +163,15 @@ export async function createOfflineTodo(
   const now = nowIso();
   const mentions = input.privacy === "private" ? [] : await resolveMentions(userId, input.mentions);
   const preferences = await readCachedPreferences(userId);
-  let position = 0;
-  if (preferences.new_todo_position === "end") {
-    const rows = await readUserRows(offlineDb(), offlineDb().todos, userId);
-    const positions = rows
-      .filter((row) => row.deletedAt === null && row.data.parent_todo_id == null)
-      .filter((row) => !row.data.is_completed && !row.data.is_dropped)
-      .map((row) => row.data.position)
-      .filter((value): value is number => typeof value === "number" && Number.isFinite(value));
-    position = positions.length === 0 ? 0 : Math.max(...positions) + 1;
-  }
+  const position =
+    preferences.new_todo_position === "end"
+      ? newTodoPosition(
+          "end",
+          (await readUserRows(offlineDb(), offlineDb().todos, userId))
+            .filter((row) => row.deletedAt === null)
+            .map((row) => row.data as Todo),
+        )
+      : 0;
   const pendingFields = Object.keys(input);
   const record: Todo = {
     id: localId,
