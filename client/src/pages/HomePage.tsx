@@ -5,6 +5,7 @@ import { markFirstTaskRow } from "../tasks/first-row-mark";
 import { QuickAdd } from "../tasks/QuickAdd";
 import { TaskStream } from "../tasks/TaskStream";
 import { EMPTY_TODO_LISTS } from "@quorvel/domain";
+import { useDeferredParsing } from "../tasks/deferred-parses";
 import { useListRefresh } from "../tasks/use-list-refresh";
 import { useTodoLists } from "../tasks/use-todo-lists";
 import "../tasks/tasks.css";
@@ -13,6 +14,7 @@ export default function HomePage() {
   const { t } = useTranslation("common");
   const todos = useTodoLists();
   useListRefresh();
+  useDeferredParsing();
   const hasRows = (todos.data?.active.length ?? 0) > 0;
   useEffect(() => {
     if (hasRows) markFirstTaskRow();

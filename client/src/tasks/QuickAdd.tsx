@@ -4,6 +4,11 @@ import { useEffect, useRef, useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { PrivacyToggle } from "../components/encryption/PrivacyToggle";
 import type { Privacy } from "@quorvel/domain";
+import { toast } from "sonner";
+import { apiRequest } from "../lib/api";
+import { useSyncStatus } from "../offline/sync-runner/sync-status";
+import { deferredParses } from "./deferred-parses";
+import { ENTRY_MESSAGES, entryParseDeps, parseEntry, prepareTodo } from "./entry";
 import { useNarrowScreen } from "./use-narrow-screen";
 import { useTodoActions } from "./use-todo-actions";
 
@@ -13,6 +18,7 @@ const isCommand = (text: string) => text.trimStart().startsWith("/");
 export function QuickAdd({ ready }: { ready: boolean }) {
   const { t } = useTranslation("common");
   const { createTodo } = useTodoActions();
+  const { online } = useSyncStatus();
   const narrow = useNarrowScreen();
   const inputRef = useRef<HTMLInputElement>(null);
   const [text, setText] = useState("");
@@ -42,13 +48,47 @@ export function QuickAdd({ ready }: { ready: boolean }) {
     setText("");
     setPrivacy("normal");
     setBusy(true);
-    const created = await createTodo(typed, chosen);
-    setBusy(false);
-    if (!created) {
+    const restore = () => {
       // Nothing typed is lost: the line was disabled meanwhile, so the text and privacy come back.
       setText(typed);
       setPrivacy(chosen);
+    };
+    // A private task's text stays on the device: it is not sent to the service to find dates.
+    const parseOnline = online && chosen !== "private";
+    let prepared;
+    // The device may say online while the service cannot be reached: a parse whose request failed
+    // is owed like one made offline.
+    let unreachable = false;
+    try {
+      prepared = await prepareTodo(
+        { text: typed, online: parseOnline, chosenDueDate: null, picked: [], privacy: chosen },
+        async (value) => {
+          const parsed = await parseEntry(value, entryParseDeps(apiRequest));
+          unreachable = parsed.requestFailed;
+          return parsed;
+        },
+      );
+    } catch (error) {
+      console.error("Parsing a new task failed", error);
+      toast.error(t(...ENTRY_MESSAGES.parseError));
+      setBusy(false);
+      restore();
+      return;
     }
+    if (!prepared) {
+      setBusy(false);
+      restore();
+      return;
+    }
+    const owesParse = (prepared.owesParse || unreachable) && chosen !== "private";
+    const created = await createTodo(typed, chosen, {
+      entry: { fields: prepared.fields, mentions: prepared.mentions },
+      onStored: owesParse ? (id) => deferredParses.owe(id, typed) : undefined,
+    });
+    setBusy(false);
+    if (created && owesParse) toast(t(...ENTRY_MESSAGES.parseDeferred));
+    if (created && prepared.unresolvedMention) toast(t(...ENTRY_MESSAGES.mentionsUnresolved));
+    if (!created) restore();
   };
 
   return (

@@ -31,8 +31,18 @@ export function useTodoActions() {
   );
 
   const createTodo = useCallback(
-    (text: string, privacy: Privacy) =>
-      createTodoInList(queryClient, deps, { userId, text, privacy, session: { key, salt } }),
+    (
+      text: string,
+      privacy: Privacy,
+      parsed: Pick<Parameters<typeof createTodoInList>[2], "entry" | "onStored"> = {},
+    ) =>
+      createTodoInList(queryClient, deps, {
+        userId,
+        text,
+        privacy,
+        session: { key, salt },
+        ...parsed,
+      }),
     [queryClient, deps, userId, key, salt],
   );
 
