@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { clockOfMinute, clusterMarks } from "./clusters";
 
 const at = (clock: string) => {
-  const [h, m] = clock.split(":").map(Number);
+  const [h = 0, m = 0] = clock.split(":").map(Number);
   return { minute: h * 60 + m, clock };
 };
 
@@ -36,10 +36,9 @@ describe("clustering of own marks", () => {
   });
 
   it("keeps the mean minute of each cluster", () => {
-    const [first, second] = clusterMarks(["10:00", "10:20", "10:50"].map(at));
-    expect(first.mean).toBe(10 * 60 + 10);
-    expect(clockOfMinute(first.mean)).toBe("10:10");
-    expect(second.mean).toBe(10 * 60 + 50);
+    const means = clusterMarks(["10:00", "10:20", "10:50"].map(at)).map((c) => c.mean);
+    expect(means).toEqual([10 * 60 + 10, 10 * 60 + 50]);
+    expect(clockOfMinute(10 * 60 + 10)).toBe("10:10");
     expect(clockOfMinute(12 * 60 + 20 / 3)).toBe("12:07");
   });
 });

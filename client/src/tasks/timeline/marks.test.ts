@@ -26,15 +26,10 @@ describe("done-today items", () => {
     const early = done(7, 5, { subtasks: [sub] });
     const old = task({ is_completed: true, completed_at: yesterdayAt(20) });
     const dropped = task({ is_dropped: true, dropped_at: todayAt(11) });
-    const shared = done(12, 0, { sharer_display_name: "Ann", subtasks: [done(13)] });
+    const sharedSub = done(13);
+    const shared = done(12, 0, { sharer_display_name: "Ann", subtasks: [sharedSub] });
     const items = doneTodayItems(lists([openParent], [early, late, old, dropped]), today, [shared]);
-    expect(items.map((t) => t.id)).toEqual([
-      late.id,
-      shared.subtasks![0].id,
-      shared.id,
-      sub.id,
-      early.id,
-    ]);
+    expect(items.map((t) => t.id)).toEqual([late.id, sharedSub.id, shared.id, sub.id, early.id]);
   });
 });
 
@@ -67,10 +62,10 @@ describe("timeline marks", () => {
       context,
     );
     expect(masked).toMatchObject({ title: MASKED_TITLE, colors: ["#f00", "#0f0", "#00f"] });
-    expect(ownMarks(lists([], [secret]), { ...context, hasKey: true })[0].title).toBe("secret");
+    expect(ownMarks(lists([], [secret]), { ...context, hasKey: true })[0]?.title).toBe("secret");
     expect(bob).toMatchObject({ byOther: true, completerName: "Bob" });
     expect(me).toMatchObject({ byOther: false, completerName: "Me" });
-    expect(drop.byOther).toBe(false);
+    expect(drop?.byOther).toBe(false);
   });
 
   it("draws a shared task completed by its owner as a ring named after the owner", () => {
