@@ -1,12 +1,13 @@
 // One task of the stream: the time, the checkbox, the title (masked while its passphrase is
-// missing), the marks for privacy, recurrence and a change not yet at the service, the "More" menu,
-// and below a top-level task its open subtasks.
+// missing) with its pin mark, the info pill with its details popover, the mark of a change not yet
+// at the service, the "More" menu, and below a top-level task its open subtasks.
 
-import type { Todo } from "@quorvel/domain";
+import type { PinPatch, Todo } from "@quorvel/domain";
 import type { MouseEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { celebrate } from "../components/celebration/CelebrationLayer";
 import { isLockedItem, lockedTitle } from "../offline/encryption";
+import { ItemDetails } from "./ItemDetails";
 import { TaskMenu, type TaskMenuAction } from "./TaskMenu";
 import { TodoTitle } from "./TodoTitle";
 
@@ -15,6 +16,8 @@ export interface TaskRowActions {
   onToggle: (todo: Todo, isCompleted: boolean) => void;
   onDrop?: (todo: Todo, isDropped: boolean) => void;
   onDismiss?: (todo: Todo) => void;
+  /** Changes fields of the task (the pin actions of the details popover). */
+  onUpdate?: (todo: Todo, patch: PinPatch) => void;
 }
 
 function hasOpenSubtasks(todo: Todo): boolean {
@@ -131,8 +134,22 @@ export function TaskRow({
             <span className="task-parent">{`${todo._surfacedParentTitle.slice(0, 10)}… › `}</span>
           )}
           {locked ? title : <TodoTitle todo={todo} title={title} />}
+          {todo.pinned_to_today_date && (
+            <span
+              className="task-pin"
+              role="img"
+              aria-label={t("tasks.pins.pinned", "Pinned to Today")}
+            >
+              <svg viewBox="0 0 16 16" aria-hidden="true">
+                <path d="M6 2.5h4M7 2.5v4L4.5 9h7L9 6.5v-4M8 9v4.5" />
+              </svg>
+            </span>
+          )}
         </span>
-        {todo.recurrence && !todo.is_recurring_instance && (
+        {!isSubtask && (
+          <ItemDetails todo={todo} title={locked ? "" : title} onUpdate={actions.onUpdate} />
+        )}
+        {isSubtask && todo.recurrence && !todo.is_recurring_instance && (
           <span className="task-mark" role="img" aria-label={t("tasks.recurring", "Recurring")}>
             <svg viewBox="0 0 16 16" aria-hidden="true">
               <path d="M3 7a5 5 0 019-2.5M13 9a5 5 0 01-9 2.5" />
@@ -140,7 +157,7 @@ export function TaskRow({
             </svg>
           </span>
         )}
-        {todo.privacy === "private" && (
+        {isSubtask && todo.privacy === "private" && (
           <span
             className="task-mark"
             role="img"

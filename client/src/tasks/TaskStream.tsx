@@ -70,6 +70,7 @@ export function TaskStream({ lists, loaded }: { lists: Readonly<TodoLists>; load
     onToggle: (todo, isCompleted) => void operations.toggle(todo, isCompleted),
     onDrop: (todo, isDropped) => void operations.setDropped(todo, isDropped),
     onDismiss: (todo) => void operations.dismiss(todo),
+    onUpdate: (todo, patch) => void operations.update(todo.id, patch),
   };
   const doneToday = lists.completed.filter(
     (todo) => todo.is_completed && localDayOfTimestamp(todo.completed_at) === today,

@@ -6,3 +6,5 @@ export * from "./orders.js";
 export type { RecurrenceRules } from "./predicates.js";
 export * from "./sections.js";
 export { isRecurring, type TaskLists, type TaskRecord } from "./task.js";
+export * from "./item-info.js";
+export * from "./pins.js";
