@@ -47,7 +47,7 @@ const row = (page: Page, name: string) => page.getByRole("region", { name, exact
 const task = (page: Page, rowName: string, title: string) =>
   row(page, rowName).getByRole("listitem").filter({ hasText: title });
 const pill = (page: Page, rowName: string, title: string) =>
-  task(page, rowName, title).getByRole("button", { name: `About: ${title}` });
+  task(page, rowName, title).getByRole("button", { name: new RegExp(`About: ${title}$`) });
 const popover = (page: Page) => page.getByRole("dialog", { name: "About this item" });
 
 test("tasks are pinned to Today, unpinned and hidden from a row's details popover", async ({

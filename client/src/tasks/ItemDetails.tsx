@@ -173,6 +173,24 @@ export function ItemDetails({
           info.createdAt,
         );
 
+  // The pill's name starts with the text it shows (icons carry none), then says whose details it
+  // opens, so what a person sees and what a screen reader names agree.
+  const shownText =
+    info.parts.length > 0
+      ? info.parts
+          .map((part) =>
+            part.kind === "late"
+              ? lateText(part.days)
+              : part.kind === "subtasks"
+                ? `${part.completed}/${part.total}`
+                : part.kind === "age"
+                  ? age(part.age)
+                  : "",
+          )
+          .filter(Boolean)
+          .join(" ")
+      : createdTime;
+
   return (
     <div className="task-info">
       <button
@@ -183,7 +201,12 @@ export function ItemDetails({
         aria-haspopup="dialog"
         aria-expanded={open}
         aria-controls={open ? popoverId : undefined}
-        aria-label={t("tasks.info.aboutFor", { defaultValue: "About: {{title}}", title })}
+        aria-label={[
+          shownText,
+          t("tasks.info.aboutFor", { defaultValue: "About: {{title}}", title }),
+        ]
+          .filter(Boolean)
+          .join(" ")}
         onClick={() => setOpen((value) => !value)}
       >
         {info.parts.length > 0 ? info.parts.map(pillPart) : createdTime}

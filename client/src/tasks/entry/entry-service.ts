@@ -4,8 +4,16 @@ import type { ApiRequest } from "../../lib/api";
 import type { EntryParseDeps, ParseDateRequest } from "./date-parse";
 import { loadLanguageIdentifier } from "./language-identifier";
 
+/** Typing a task must not wait on a service that hangs: past this the text is kept as typed and
+ * its parse is owed, like one made offline. */
+export const PARSE_TIMEOUT_MS = 2_500;
+
 const post = (request: ApiRequest, path: string, body: unknown) =>
-  request<unknown>(path, { method: "POST", body: JSON.stringify(body) });
+  request<unknown>(path, {
+    method: "POST",
+    body: JSON.stringify(body),
+    timeoutMs: PARSE_TIMEOUT_MS,
+  });
 
 /** The device's IANA time-zone name; UTC when the runtime does not say. */
 export function deviceTimeZone(): string {
