@@ -1,8 +1,7 @@
 // Dropping ("Won't do") and restoring a task in the cached list: the task moves between the open
 // and the finished tasks together with its open subtasks.
 
-import type { Todo, TodoLists } from "@quorvel/domain";
-import { subtaskProgress } from "./subtask-progress";
+import { subtaskProgress, type Todo, type TodoLists } from "@quorvel/domain";
 
 const withoutId = (list: Todo[], id: unknown) => list.filter((todo) => todo.id !== id);
 

@@ -3,8 +3,7 @@
 // colours and display names already known.
 
 import type { Hashtag, Mention, Todo, TodoLists } from "@quorvel/domain";
-
-export const DEFAULT_HASHTAG_COLOR = "#888888";
+import { DEFAULT_HASHTAG_COLOR } from "../offline/normalize";
 
 export interface KnownNames {
   /** Colour by lower-cased hashtag name. */

@@ -2,8 +2,7 @@
 // template's last occurrence to that day and re-opens its subtasks for the next one; un-completing
 // removes the completed instance and moves the template back to its latest remaining instance.
 
-import type { Todo, TodoLists } from "@quorvel/domain";
-import { subtaskProgress } from "./subtask-progress";
+import { subtaskProgress, type Todo, type TodoLists } from "@quorvel/domain";
 
 const withoutId = (list: Todo[], id: unknown) => list.filter((todo) => todo.id !== id);
 

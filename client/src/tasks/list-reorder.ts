@@ -1,7 +1,7 @@
 // The order the user dragged into place shows at once: every open task takes its index in the new
-// order as its position, and the open tasks are sorted by it.
+// order as its position, and the list is sorted by the active order.
 
-import type { Todo, TodoLists } from "@quorvel/domain";
+import { sortActive, type Todo, type TodoLists } from "@quorvel/domain";
 
 /** Every open task, own or shared, takes its index in the new order as its position. */
 export function withOrder(lists: TodoLists, todoIds: readonly number[]): TodoLists {
@@ -11,10 +11,6 @@ export function withOrder(lists: TodoLists, todoIds: readonly number[]): TodoLis
     if (position === undefined || todo.is_completed || todo.is_dropped) return todo;
     return { ...todo, position };
   };
-  const active = lists.active.map(reorder);
-  // Open tasks by the new positions (stable for the rest); finished ones stay below in their order.
-  const open = active.filter((todo) => !todo.is_completed && !todo.is_dropped);
-  const finished = active.filter((todo) => todo.is_completed || todo.is_dropped);
-  open.sort((a, b) => (index.get(a.id) ?? Infinity) - (index.get(b.id) ?? Infinity));
-  return { active: [...open, ...finished], completed: lists.completed };
+  // The open tasks follow their new positions; finished ones stay below by their completion.
+  return { active: sortActive(lists.active.map(reorder)), completed: lists.completed };
 }

@@ -6,13 +6,13 @@
 
 import type { QueryClient } from "@tanstack/react-query";
 import { EMPTY_TODO_LISTS, type Todo, type TodoLists } from "@quorvel/domain";
+import { applyOptimistic, invalidate } from "./list-cache";
 import { withDropped } from "./list-drop";
 import { withFields, type KnownNames } from "./list-fields";
 import { withCompletedInstance, withInstanceRemoved, withOccurrenceDone } from "./list-recurring";
 import { withOrder } from "./list-reorder";
-
-const TODOS_KEY = ["todos"];
-const USER_REQUIRED = "User is required";
+import { TODOS_KEY } from "./query-keys";
+import { USER_REQUIRED } from "./todo-mutations";
 
 /** A text of the interface: translation key and English default. */
 export type Translate = (key: string, english: string, values?: Record<string, unknown>) => string;
@@ -36,21 +36,6 @@ export interface TaskOperationDeps {
 const AFTER_FINISH = [["todos"], ["todos", "completed"], ["hashtag-stats"], ["goals"], ["reports"]];
 const AFTER_RECURRING = [["todos", "completed"], ["hashtag-stats"], ["goals"], ["reports"]];
 
-function invalidate(queryClient: QueryClient, keys: string[][]) {
-  for (const queryKey of keys) void queryClient.invalidateQueries({ queryKey });
-}
-
-/** Cancels reads of the list, saves it and shows the change; returns the saved list. */
-async function showChange(
-  queryClient: QueryClient,
-  change: (lists: TodoLists) => TodoLists,
-): Promise<TodoLists | undefined> {
-  await queryClient.cancelQueries({ queryKey: TODOS_KEY, exact: true });
-  const previous = queryClient.getQueryData<TodoLists>(TODOS_KEY);
-  queryClient.setQueryData<TodoLists>(TODOS_KEY, change(previous ?? EMPTY_TODO_LISTS));
-  return previous;
-}
-
 function putBack(queryClient: QueryClient, previous: TodoLists | undefined) {
   queryClient.setQueryData(TODOS_KEY, previous);
 }
@@ -71,7 +56,7 @@ export async function setDropped(
 ): Promise<boolean> {
   if (!needUser(userId, deps)) return false;
   const now = new Date().toISOString();
-  const previous = await showChange(queryClient, (lists) =>
+  const previous = await applyOptimistic(queryClient, (lists) =>
     withDropped(lists, todo.id, isDropped, now),
   );
   try {
@@ -95,7 +80,7 @@ export async function updateFields(
   patch: Record<string, unknown>,
 ): Promise<boolean> {
   if (!needUser(userId, deps)) return false;
-  const previous = await showChange(queryClient, (lists) =>
+  const previous = await applyOptimistic(queryClient, (lists) =>
     withFields(lists, id, patch, deps.knownNames()),
   );
   try {
@@ -140,7 +125,7 @@ export async function reorderTasks(
   todoIds: number[],
 ): Promise<boolean> {
   if (!needUser(userId, deps)) return false;
-  const previous = await showChange(queryClient, (lists) => withOrder(lists, todoIds));
+  const previous = await applyOptimistic(queryClient, (lists) => withOrder(lists, todoIds));
   try {
     const answer = await deps.request<TodoLists>("/todos/reorder", {
       method: "PATCH",
@@ -174,7 +159,7 @@ export async function finishOccurrence(
   const { userId, template, localDate, dismiss = false } = request;
   if (!needUser(userId, deps)) return false;
   const show = (lists: TodoLists) => withOccurrenceDone(lists, template.id, localDate);
-  const previous = await showChange(queryClient, show);
+  const previous = await applyOptimistic(queryClient, show);
   try {
     const action = dismiss ? "dismiss-recurring" : "complete-recurring";
     const answer = await deps.request<{ completed_instance?: Todo } | null>(
@@ -217,7 +202,9 @@ export async function deleteInstance(
   instance: Todo,
 ): Promise<boolean> {
   if (!needUser(userId, deps)) return false;
-  const previous = await showChange(queryClient, (lists) => withInstanceRemoved(lists, instance));
+  const previous = await applyOptimistic(queryClient, (lists) =>
+    withInstanceRemoved(lists, instance),
+  );
   try {
     await deps.request(`/todos/${instance.id}/recurring-instance`, { method: "DELETE" });
   } catch (error) {

@@ -12,8 +12,9 @@ import {
   type SessionKey,
 } from "./create-input";
 import { withCompletion, withCreated, withStored } from "./list-updates";
+import { applyOptimistic, invalidate } from "./list-cache";
 import { TODOS_KEY } from "./query-keys";
-import { EMPTY_TODO_LISTS, type Privacy, type Todo, type TodoLists } from "@quorvel/domain";
+import type { Privacy, Todo, TodoLists } from "@quorvel/domain";
 
 export { TODOS_KEY } from "./query-keys";
 export const USER_REQUIRED = "User is required";
@@ -42,21 +43,6 @@ export interface TodoMutationDeps {
   toastError: (message: string) => void;
   toastSuccess: (message: string) => void;
   createdMessage: string;
-}
-
-function invalidate(queryClient: QueryClient, keys: string[][]) {
-  for (const queryKey of keys) void queryClient.invalidateQueries({ queryKey });
-}
-
-/** Applies an optimistic change and returns the list to put back on failure. */
-async function applyOptimistic(
-  queryClient: QueryClient,
-  change: (lists: TodoLists) => TodoLists,
-): Promise<TodoLists | undefined> {
-  await queryClient.cancelQueries({ queryKey: TODOS_KEY, exact: true });
-  const previous = queryClient.getQueryData<TodoLists>(TODOS_KEY);
-  queryClient.setQueryData<TodoLists>(TODOS_KEY, change(previous ?? EMPTY_TODO_LISTS));
-  return previous;
 }
 
 /** Resolves true when the task is stored; on failure the list is as before and a toast says so. */

@@ -11,6 +11,7 @@ import { toast } from "sonner";
 import { apiRequest } from "../lib/api";
 import { useCurrentUser } from "../lib/auth/current-user";
 import { deleteOfflineTodo, purgeLocalTodo, pushAndPull, updateOfflineTodo } from "../offline";
+import { DEFAULT_HASHTAG_COLOR } from "../offline/normalize";
 import { decryptTodoLists, decryptTodoTree, useEncryption } from "../offline/encryption";
 import type { KnownNames } from "./list-fields";
 import { TODOS_KEY } from "./query-keys";
@@ -31,7 +32,7 @@ function knownNamesIn(lists: TodoLists | undefined): KnownNames {
   const displayNames = new Map<number, string>();
   const visit = (todo: Todo) => {
     for (const tag of todo.hashtags ?? []) {
-      if (tag.color !== "#888888") hashtagColors.set(tag.name.toLowerCase(), tag.color);
+      if (tag.color !== DEFAULT_HASHTAG_COLOR) hashtagColors.set(tag.name.toLowerCase(), tag.color);
     }
     for (const mention of todo.mentions ?? []) displayNames.set(mention.id, mention.display_name);
     for (const subtask of todo.subtasks ?? []) visit(subtask);

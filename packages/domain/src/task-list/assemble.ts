@@ -16,7 +16,8 @@ function compareSubtasks(a: TaskRecord, b: TaskRecord): number {
   return timeOf(a.created_at) - timeOf(b.created_at);
 }
 
-function progressOf(subtasks: readonly TaskRecord[]): TaskRecord["subtask_progress"] {
+/** Progress over the subtasks that are not dropped; null when there are none. */
+export function subtaskProgress(subtasks: readonly TaskRecord[]): TaskRecord["subtask_progress"] {
   let total = 0;
   let completed = 0;
   for (const subtask of subtasks) {
@@ -58,7 +59,7 @@ export function assembleTodoLists<T extends TaskRecord>(
     const subtasks = children.get(record.id)?.sort(compareSubtasks) ?? [];
     const task: TaskRecord = record;
     task.subtasks = subtasks as Todo[];
-    task.subtask_progress = progressOf(subtasks);
+    task.subtask_progress = subtaskProgress(subtasks);
     if (task.is_dropped || task.is_completed) completed.push(record);
     if (!task.is_dropped && (!task.is_completed || timeOf(task.completed_at) >= recentSince)) {
       active.push(record);
