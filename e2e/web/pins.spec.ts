@@ -10,42 +10,11 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { seriousViolations } from "../support/axe-findings";
 import { createAccount } from "./accounts";
+import { localDay, pushTasks, task } from "./stream";
 
 const SCREENSHOTS = join(dirname(fileURLToPath(import.meta.url)), "..", "screenshots");
 const PASSWORD = "a long enough secret";
 
-/** yyyy-MM-dd of the browser's local day, `offset` days from today. */
-async function localDay(page: Page, offset: number): Promise<string> {
-  return page.evaluate((days) => {
-    const d = new Date();
-    d.setDate(d.getDate() + days);
-    const pad = (n: number) => String(n).padStart(2, "0");
-    return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
-  }, offset);
-}
-
-/** Tasks made on another device: a push with the page's own session. */
-async function pushTasks(page: Page, patches: Record<string, unknown>[]) {
-  const answer = await page.request.post("/app/api/sync/push", {
-    data: {
-      operations: patches.map((patch) => ({
-        operation_id: randomUUID(),
-        entity_type: "todo",
-        operation: "create",
-        entity_client_id: randomUUID(),
-        server_id: null,
-        base_revision: null,
-        base_snapshot: null,
-        patch,
-      })),
-    },
-  });
-  expect(answer.status()).toBe(200);
-}
-
-const row = (page: Page, name: string) => page.getByRole("region", { name, exact: true });
-const task = (page: Page, rowName: string, title: string) =>
-  row(page, rowName).getByRole("listitem").filter({ hasText: title });
 const pill = (page: Page, rowName: string, title: string) =>
   task(page, rowName, title).getByRole("button", { name: new RegExp(`About: ${title}$`) });
 const popover = (page: Page) => page.getByRole("dialog", { name: "About this item" });

@@ -7,11 +7,10 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { setServiceMode } from "../support/service-mode";
 import { createAccount } from "./accounts";
+import { row } from "./stream";
 
 const SCREENSHOTS = join(dirname(fileURLToPath(import.meta.url)), "..", "screenshots");
 const PASSWORD = "a long enough secret";
-
-const row = (page: Page, name: string) => page.getByRole("region", { name, exact: true });
 
 async function add(page: Page, text: string) {
   const entry = page.getByPlaceholder("New todo... or filter by tag");

@@ -9,44 +9,13 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { setServiceMode } from "../support/service-mode";
 import { createAccount } from "./accounts";
+import { localDay, pushTasks, row, task } from "./stream";
 
 const SCREENSHOTS = join(dirname(fileURLToPath(import.meta.url)), "..", "screenshots");
 const PASSWORD = "a long enough secret";
 
-/** yyyy-MM-dd of the browser's local day, `offset` days from today. */
-async function localDay(page: Page, offset: number): Promise<string> {
-  return page.evaluate((days) => {
-    const d = new Date();
-    d.setDate(d.getDate() + days);
-    const pad = (n: number) => String(n).padStart(2, "0");
-    return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
-  }, offset);
-}
-
-/** Tasks made on another device: a push with the page's own session. */
-async function pushTasks(page: Page, patches: Record<string, unknown>[]) {
-  const answer = await page.request.post("/app/api/sync/push", {
-    data: {
-      operations: patches.map((patch) => ({
-        operation_id: randomUUID(),
-        entity_type: "todo",
-        operation: "create",
-        entity_client_id: randomUUID(),
-        server_id: null,
-        base_revision: null,
-        base_snapshot: null,
-        patch,
-      })),
-    },
-  });
-  expect(answer.status()).toBe(200);
-}
-
-const row = (page: Page, name: string) => page.getByRole("region", { name, exact: true });
 const check = (page: Page, rowName: string, title: string) =>
   task(page, rowName, title).getByRole("checkbox", { name: `Mark "${title}" as done` });
-const task = (page: Page, rowName: string, title: string) =>
-  row(page, rowName).getByRole("listitem").filter({ hasText: title });
 
 test("tasks sit in the day rows and move as they are completed, dropped and restored", async ({
   page,

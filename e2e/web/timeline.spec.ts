@@ -3,12 +3,13 @@
 // and the evening marker come from the preferences.
 
 import AxeBuilder from "@axe-core/playwright";
-import { expect, test, type Page } from "@playwright/test";
+import { expect, test } from "@playwright/test";
 import { randomUUID } from "node:crypto";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { seriousViolations } from "../support/axe-findings";
 import { createAccount } from "./accounts";
+import { localDay, pushTasks } from "./stream";
 
 const SCREENSHOTS = join(dirname(fileURLToPath(import.meta.url)), "..", "screenshots");
 const PASSWORD = "a long enough secret";
@@ -21,32 +22,6 @@ test.use({
     hoursEast === 0 ? "Etc/UTC" : `Etc/GMT${hoursEast > 0 ? "-" : "+"}${Math.abs(hoursEast)}`,
 });
 
-async function today(page: Page): Promise<string> {
-  return page.evaluate(() => {
-    const d = new Date();
-    const pad = (n: number) => String(n).padStart(2, "0");
-    return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
-  });
-}
-
-async function pushTasks(page: Page, patches: Record<string, unknown>[]) {
-  const answer = await page.request.post("/app/api/sync/push", {
-    data: {
-      operations: patches.map((patch) => ({
-        operation_id: randomUUID(),
-        entity_type: "todo",
-        operation: "create",
-        entity_client_id: randomUUID(),
-        server_id: null,
-        base_revision: null,
-        base_snapshot: null,
-        patch,
-      })),
-    },
-  });
-  expect(answer.status()).toBe(200);
-}
-
 test("tasks completed within minutes gather into one chip on the timeline", async ({ page }) => {
   test.setTimeout(90_000);
   const email = `timeline-${randomUUID()}@example.org`;
@@ -58,7 +33,7 @@ test("tasks completed within minutes gather into one chip on the timeline", asyn
   await page.getByRole("button", { name: "Sign in" }).click();
   await expect(page.getByPlaceholder("New todo... or filter by tag")).toBeVisible();
 
-  const day = await today(page);
+  const day = await localDay(page);
   await pushTasks(
     page,
     TITLES.map((title, position) => ({ title, due_date: day, position })),
