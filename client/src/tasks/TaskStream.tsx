@@ -8,7 +8,6 @@ import {
   buildSections,
   isOpenTodo,
   localDayOf,
-  localDayOfTimestamp,
   type DayRow,
   type Todo,
   type TodoLists,
@@ -20,6 +19,7 @@ import { EncryptionKeyDialog } from "../components/encryption/EncryptionKeyDialo
 import { useEncryption } from "../offline/encryption";
 import { DayRowView, SectionRowView } from "./StreamRows";
 import type { TaskRowActions } from "./TaskRow";
+import { doneTodayItems } from "./timeline/done-today";
 import { useTaskOperations } from "./use-task-operations";
 
 const TABS = [
@@ -72,9 +72,8 @@ export function TaskStream({ lists, loaded }: { lists: Readonly<TodoLists>; load
     onDismiss: (todo) => void operations.dismiss(todo),
     onUpdate: (todo, patch) => void operations.update(todo.id, patch),
   };
-  const doneToday = lists.completed.filter(
-    (todo) => todo.is_completed && localDayOfTimestamp(todo.completed_at) === today,
-  ).length;
+  // The Today rail counts what the timeline shows: tasks and subtasks completed today.
+  const doneToday = doneTodayItems(lists, today).length;
   const count = (id: TabId): number => {
     if (id === "todos") return rows.reduce((sum, row) => sum + row.tasks.length, 0);
     if (id === "finished") return lists.completed.length;
