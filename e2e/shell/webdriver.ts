@@ -182,6 +182,12 @@ export class ShellSession {
     await this.command('POST', `/element/${elementId}/value`, { text });
   }
 
+  /** Sends keys to a field without clearing it first; WebDriver's key codes (for example
+   * '\uE015' ArrowDown, '\uE007' Enter, '\uE009' Control, held until '\uE000') are allowed. */
+  async keys(selector: string, text: string): Promise<void> {
+    await this.command('POST', `/element/${await this.element(selector)}/value`, { text });
+  }
+
   async click(selector: string): Promise<void> {
     await this.command('POST', `/element/${await this.element(selector)}/click`, {});
   }
