@@ -11,6 +11,7 @@ import {
 
 export const TODO_KEY_REQUIRED = "Encryption key required to make an item private";
 export const LOG_ITEM_KEY_REQUIRED = "Encryption key required to make a log item private";
+export const PRIVATE_KEY_REQUIRED = "Encryption key required to change a private item";
 
 type Json = Record<string, unknown>;
 
@@ -64,6 +65,17 @@ export async function encryptedDetailPatch({
       description: encryptedDescription,
       ...(subtaskUpdates ? { subtask_updates: subtaskUpdates } : {}),
     };
+  }
+
+  // Without the passphrase a private item's texts can be neither encrypted nor read: a typed text
+  // would be stored in plain, and leaving privacy would publish its tokens as its texts.
+  const locked = wasPrivate && (!passphrase || !salt);
+  const typedText = (field: string) => typeof patch[field] === "string" && patch[field] !== "";
+  if (
+    locked &&
+    ((hasPrivacy && patch.privacy !== "private") || typedText("title") || typedText("description"))
+  ) {
+    throw new Error(PRIVATE_KEY_REQUIRED);
   }
 
   if (hasPrivacy && patch.privacy !== "private") {

@@ -31,6 +31,7 @@ export {
 export {
   encryptedDetailPatch,
   LOG_ITEM_KEY_REQUIRED,
+  PRIVATE_KEY_REQUIRED,
   TODO_KEY_REQUIRED,
   type DetailPatchInput,
 } from "./detail-patch";

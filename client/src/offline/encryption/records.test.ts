@@ -6,6 +6,7 @@ import { decryptLogItems, decryptTodoLists, decryptTodoTree } from "./decrypt-re
 import {
   encryptedDetailPatch,
   LOG_ITEM_KEY_REQUIRED,
+  PRIVATE_KEY_REQUIRED,
   TODO_KEY_REQUIRED,
   type DetailPatchInput,
 } from "./detail-patch";
@@ -302,17 +303,37 @@ describe("detail changes by privacy", () => {
     ["a normal item's texts", { patch: { title: "Plan trip 3" } }, { title: "Plan trip 3" }],
     ["normal to public", { patch: { privacy: "public" } }, { privacy: "public" }],
     [
-      "staying private without a passphrase",
-      { patch: { title: "typed" }, current: privateTodo, passphrase: null },
-      { title: "typed" },
-    ],
-    [
-      "no longer private without a passphrase",
-      { patch: { privacy: "normal" }, current: privateTodo, salt: null },
-      { privacy: "normal" },
+      "staying private without a passphrase, no text in the patch",
+      {
+        patch: { due_date: "2026-02-02", description: "" },
+        current: privateTodo,
+        passphrase: null,
+      },
+      { due_date: "2026-02-02", description: "" },
     ],
   ])("%s", async (_name, fields, expected) => {
     expect(await opened(await encryptedDetailPatch(input(fields)))).toEqual(expected);
+  });
+
+  // Without the passphrase a private item's texts can be neither encrypted nor read: storing a
+  // typed text would put plain text of a private item in the store and the outbox, and making it
+  // normal would publish its tokens as its texts, unreadable for good.
+  it.each<[string, Partial<DetailPatchInput>]>([
+    ["a new title", { patch: { title: "typed" }, current: privateTodo, passphrase: null }],
+    [
+      "a new description",
+      { kind: "log_item", patch: { description: "typed" }, current: privateTodo, salt: null },
+    ],
+    [
+      "a privacy other than private",
+      { patch: { privacy: "normal" }, current: privateTodo, salt: null },
+    ],
+    [
+      "a log item made public",
+      { kind: "log_item", patch: { privacy: "public" }, current: privateTodo, passphrase: null },
+    ],
+  ])("refuses to change a locked private item's texts or privacy: %s", async (_name, fields) => {
+    await expect(encryptedDetailPatch(input(fields))).rejects.toThrow(PRIVATE_KEY_REQUIRED);
   });
 
   it.each([
