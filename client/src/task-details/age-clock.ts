@@ -1,6 +1,6 @@
 // The age clock of a task card: how long the task has been waiting (or waited, once finished), as
 // two parts such as "2d 05h", with the full text as tooltip. Completed recurring instances show
-// how late they were instead.
+// how late they were instead. The English texts come with their translation keys for the card.
 
 import {
   daysBetween,
@@ -20,9 +20,16 @@ export interface AgePart {
   text: string;
 }
 
+/** A text of the clock: its translation key, English default and the value of `{{n}}`. */
+export interface ClockText {
+  key: string;
+  english: string;
+  n: string;
+}
+
 export type AgeClock =
-  | { kind: "age"; parts: [AgePart, AgePart]; short: string; full: string }
-  | { kind: "late"; days: number; short: string; full: string };
+  | { kind: "age"; parts: [AgePart, AgePart]; short: string; full: string; words: ClockText[] }
+  | { kind: "late"; days: number; short: string; full: string; texts: [ClockText, ClockText] };
 
 const SECOND = 1000;
 const MINUTE = 60 * SECOND;
@@ -56,7 +63,13 @@ const PAIRS: readonly (readonly [AgeUnit, AgeUnit])[] = [
   ["minute", "second"],
 ];
 
-const unitWord = (unit: AgeUnit, count: number) => (count === 1 ? unit : `${unit}s`);
+/** A part as words ("05 hours"), to be joined by ", " for the tooltip. */
+function partWords(part: AgePart): ClockText {
+  const word = part.count === 1 ? part.unit : `${part.unit}s`;
+  return { key: `tasks.ageClock.${word}`, english: `{{n}} ${word}`, n: part.text };
+}
+
+const fill = (text: ClockText) => text.english.replace("{{n}}", text.n);
 
 /** The two parts of an elapsed time in milliseconds (negative counts as none). */
 export function ageParts(elapsedMs: number): [AgePart, AgePart] {
@@ -110,12 +123,22 @@ function lateness(task: Todo): AgeClock | null {
   if (!task.is_completed || occurrence === null || completedDay === null) return null;
   const days = daysBetween(occurrence, completedDay);
   if (days < 1) return null;
-  return {
-    kind: "late",
-    days,
-    short: `${days}d late`,
-    full: `Completed ${days} ${days === 1 ? "day" : "days"} after scheduled occurrence`,
-  };
+  const n = String(days);
+  const texts: [ClockText, ClockText] = [
+    { key: "tasks.ageClock.late", english: "{{n}}d late", n },
+    days === 1
+      ? {
+          key: "tasks.ageClock.lateOneDay",
+          english: "Completed 1 day after scheduled occurrence",
+          n,
+        }
+      : {
+          key: "tasks.ageClock.lateDays",
+          english: "Completed {{n}} days after scheduled occurrence",
+          n,
+        },
+  ];
+  return { kind: "late", days, short: fill(texts[0]), full: fill(texts[1]), texts };
 }
 
 /** The clock of a task at `now`, or null when the card shows none. */
@@ -126,10 +149,12 @@ export function ageClock(task: Todo, now: Date): AgeClock | null {
   const start = startOf(task);
   if (start === null) return null;
   const parts = ageParts(endOf(task, now) - start);
+  const words = parts.map(partWords);
   return {
     kind: "age",
     parts,
     short: parts.map((p) => p.text + ABBREVIATION[p.unit]).join(" "),
-    full: parts.map((p) => `${p.text} ${unitWord(p.unit, p.count)}`).join(", "),
+    full: words.map(fill).join(", "),
+    words,
   };
 }

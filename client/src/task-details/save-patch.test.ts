@@ -60,6 +60,16 @@ describe("switch effects and the patch they save", () => {
       null,
     ],
     [
+      "due date on, a date picked and cleared again, sends no date fields",
+      base,
+      [
+        { type: "dueDateSwitch", on: true },
+        { type: "dueDate", date: "2026-04-01" },
+        { type: "dueDate", date: null },
+      ],
+      null,
+    ],
+    [
       "due date on with a date and a typed time",
       base,
       [
@@ -105,6 +115,16 @@ describe("switch effects and the patch they save", () => {
       "finish between on without a range sends nothing",
       base,
       [{ type: "finishBetweenSwitch", on: true }],
+      null,
+    ],
+    [
+      "finish between on, a range picked and cleared again, sends nothing",
+      base,
+      [
+        { type: "finishBetweenSwitch", on: true },
+        { type: "range", start: "2026-04-01", end: "2026-04-03" },
+        { type: "range", start: null, end: null },
+      ],
       null,
     ],
     [
