@@ -20,7 +20,6 @@ export interface SavePlan {
   unshare: UnshareCheck | null;
 }
 
-const has = (patch: TaskPatch, field: string) => Object.prototype.hasOwnProperty.call(patch, field);
 const isSet = (value: unknown) => value !== null && value !== undefined && value !== "";
 
 /** The estimate as a whole number of minutes, or null when it is below one or not a number. */
@@ -108,8 +107,5 @@ export function buildSavePatch(task: Todo, state: DetailsState): SavePlan | null
   }
 
   if (Object.keys(patch).length === 0) return null;
-  return {
-    patch,
-    unshare: has(patch, "mentions") || has(patch, "privacy") ? unshareCheck(task, patch) : null,
-  };
+  return { patch, unshare: unshareCheck(task, patch) };
 }
