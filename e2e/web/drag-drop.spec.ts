@@ -33,6 +33,9 @@ async function serviceTodo(page: Page, title: string): Promise<ServiceTodo | und
 const handle = (page: Page, rowName: string, title: string) =>
   task(page, rowName, title).getByRole("button", { name: "Drag to reorder" });
 
+/** The drag area's live region: what a screen reader last heard. */
+const announced = (page: Page) => page.locator("[role=status][aria-live=assertive]");
+
 const titlesOf = (page: Page, rowName: string) =>
   row(page, rowName).locator(".task-list > .task-item .task-row > .task-text");
 
@@ -101,6 +104,7 @@ test("tasks are moved between rows and reordered by dragging, also with the keyb
       position: 4,
     },
     { title: "Renew the lease", due_date: inThree, position: 5 },
+    { title: "Post the parcel", is_completed: true, completed_at: new Date().toISOString() },
   ]);
   await page.reload();
   await expect(titlesOf(page, "Today")).toHaveText([
@@ -110,8 +114,10 @@ test("tasks are moved between rows and reordered by dragging, also with the keyb
   ]);
   await expect(task(page, "Tomorrow", "Stretch")).toBeVisible();
 
-  // Finished tasks and subtasks have no handle; open tasks each have one.
+  // Open tasks have a handle, finished ones none.
   await expect(handle(page, "Today", "Water the plants")).toBeVisible();
+  await expect(task(page, "Done", "Post the parcel")).toBeVisible();
+  await expect(handle(page, "Done", "Post the parcel")).toHaveCount(0);
 
   // Tomorrow onto Today: pinned to today.
   await drag(
@@ -138,6 +144,7 @@ test("tasks are moved between rows and reordered by dragging, also with the keyb
 
   // A recurring task onto another section: nothing moves.
   await drag(page, task(page, "Tomorrow", "Stretch"), task(page, "Today", "Answer the letters"));
+  await expect(announced(page)).toHaveText("Stretch was dropped on Answer the letters.");
   await expect(task(page, "Tomorrow", "Stretch")).toBeVisible();
   await expect(task(page, "Today", "Stretch")).toHaveCount(0);
 
@@ -161,8 +168,13 @@ test("tasks are moved between rows and reordered by dragging, also with the keyb
   await expect(titlesOf(page, "Today")).toHaveText(reordered);
   expect((await serviceTodo(page, "Stretch"))?.pinned_to_today_date ?? null).toBeNull();
 
-  // The keyboard alone: focus the handle, Space picks up, ArrowDown moves, Space drops.
-  await handle(page, "Today", "Call the plumber").focus();
+  // The keyboard alone: Tab reaches the handle after the row's "More" button, Space picks up,
+  // ArrowDown moves, Space drops.
+  await task(page, "Today", "Call the plumber")
+    .getByRole("button", { name: "More: Call the plumber" })
+    .focus();
+  await page.keyboard.press("Tab");
+  await expect(handle(page, "Today", "Call the plumber")).toBeFocused();
   await page.keyboard.press("Space");
   await expect(page.locator(".task-drag-overlay")).toBeVisible();
   await page.keyboard.press("ArrowDown");
@@ -172,9 +184,7 @@ test("tasks are moved between rows and reordered by dragging, also with the keyb
   await expect(titlesOf(page, "Today")).toHaveText(byKeyboard);
   await expect(handle(page, "Today", "Call the plumber")).toBeFocused();
   // The screen reader heard where the task went.
-  await expect(
-    page.locator("[role=status][aria-live]").filter({ hasText: "was dropped on" }),
-  ).toHaveCount(1);
+  await expect(announced(page)).toHaveText("Call the plumber was dropped on Answer the letters.");
   await expect
     .poll(async () => (await serviceTodo(page, "Answer the letters"))?.position)
     .toBeLessThan((await serviceTodo(page, "Call the plumber"))?.position ?? -1);
