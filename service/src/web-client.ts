@@ -49,7 +49,13 @@ export async function registerWebClient(app: FastifyInstance, webDist: string): 
     if (!embeddable) reply.header("x-frame-options", "DENY");
   });
 
-  app.get("/app", (_request, reply) => reply.redirect(WEB_PREFIX, 302));
+  // The client's router writes its home page without the slash ("/app?stream=later"); the query
+  // (the stream's tab) must survive the redirect.
+  app.get("/app", (request, reply) => {
+    const query = request.url.indexOf("?");
+    const search = query < 0 ? "" : request.url.slice(query);
+    return reply.redirect(search.length > 1 ? `${WEB_PREFIX}${search}` : WEB_PREFIX, 302);
+  });
 
   app.setNotFoundHandler((request: FastifyRequest, reply: FastifyReply) => {
     if (isClientRoute(request)) {

@@ -79,10 +79,15 @@ describe("API", () => {
 });
 
 describe("web client under /app", () => {
-  it("redirects /app to /app/", async () => {
-    const response = await app.inject({ method: "GET", url: "/app" });
+  // The client's router writes the home page as "/app?stream=later": a reload must keep the tab.
+  it.each([
+    ["/app", "/app/"],
+    ["/app?stream=later", "/app/?stream=later"],
+    ["/app?stream=shared&x=%2F%3F", "/app/?stream=shared&x=%2F%3F"],
+  ])("redirects %s to %s, keeping the query", async (url, location) => {
+    const response = await app.inject({ method: "GET", url });
     expect(response.statusCode).toBe(302);
-    expect(response.headers.location).toBe("/app/");
+    expect(response.headers.location).toBe(location);
   });
 
   it.each(["/app/", "/app/planning", "/app/settings/profile?tab=1", "/app/u/42"])(

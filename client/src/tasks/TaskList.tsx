@@ -1,7 +1,11 @@
 // A list of task rows that renders a long list a slice at a time, so the first rows paint at once.
+// Its rows are sortable items of the stream's drag area.
 
+import { SortableContext, verticalListSortingStrategy } from "@dnd-kit/sortable";
 import type { Todo } from "@quorvel/domain";
-import { TaskRow, type TaskRowActions } from "./TaskRow";
+import { useMemo } from "react";
+import { SortableTaskRow } from "./drag/SortableTaskRow";
+import type { TaskRowActions } from "./TaskRow";
 import { useProgressiveCount } from "./use-progressive-count";
 
 export function TaskList({
@@ -18,19 +22,23 @@ export function TaskList({
   offerDismiss?: boolean;
 }) {
   const shown = useProgressiveCount(todos.length);
+  const visible = useMemo(() => todos.slice(0, shown), [todos, shown]);
+  const ids = useMemo(() => visible.map((todo) => todo.id), [visible]);
   if (todos.length === 0) return null;
   return (
-    <ul className="task-list">
-      {todos.slice(0, shown).map((todo) => (
-        <TaskRow
-          key={String(todo.client_id ?? todo.id)}
-          todo={todo}
-          hasKey={hasKey}
-          actions={actions}
-          allDayLabel={allDayLabel}
-          offerDismiss={offerDismiss}
-        />
-      ))}
-    </ul>
+    <SortableContext items={ids} strategy={verticalListSortingStrategy}>
+      <ul className="task-list">
+        {visible.map((todo) => (
+          <SortableTaskRow
+            key={String(todo.client_id ?? todo.id)}
+            todo={todo}
+            hasKey={hasKey}
+            actions={actions}
+            allDayLabel={allDayLabel}
+            offerDismiss={offerDismiss}
+          />
+        ))}
+      </ul>
+    </SortableContext>
   );
 }

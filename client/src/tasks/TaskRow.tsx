@@ -1,9 +1,9 @@
 // One task of the stream: the time, the checkbox, the title (masked while its passphrase is
 // missing) with its pin mark, the info pill with its details popover, the mark of a change not yet
-// at the service, the "More" menu, and below a top-level task its open subtasks.
+// at the service, the "More" menu, the drag handle, and below a top-level task its open subtasks.
 
 import type { PinPatch, Todo } from "@quorvel/domain";
-import type { MouseEvent } from "react";
+import type { CSSProperties, MouseEvent, ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { celebrate } from "../components/celebration/CelebrationLayer";
 import { isLockedItem, lockedTitle } from "../offline/encryption";
@@ -33,6 +33,14 @@ const listedSubtasks = (todo: Todo) =>
       !subtask.is_completed && !subtask.is_dropped && (subtask.mentions ?? []).length === 0,
   );
 
+/** The row as an item of a drag area: where it is while rows move aside, and whether it is the
+ * one being dragged (its overlay copy follows the pointer). */
+export interface RowItem {
+  ref: (element: HTMLElement | null) => void;
+  style: CSSProperties;
+  dragging: boolean;
+}
+
 export function TaskRow({
   todo,
   hasKey,
@@ -40,6 +48,8 @@ export function TaskRow({
   allDayLabel = false,
   offerDismiss = false,
   isSubtask = false,
+  item,
+  dragHandle,
 }: {
   todo: Todo;
   hasKey: boolean;
@@ -48,6 +58,8 @@ export function TaskRow({
   allDayLabel?: boolean;
   offerDismiss?: boolean;
   isSubtask?: boolean;
+  item?: RowItem;
+  dragHandle?: ReactNode;
 }) {
   const { t } = useTranslation("common");
   const done = !!todo.is_completed;
@@ -99,7 +111,10 @@ export function TaskRow({
 
   return (
     <li
+      ref={item?.ref}
+      style={item?.style}
       className="task-item"
+      data-dragging={item?.dragging ? "true" : undefined}
       data-done={done ? "true" : undefined}
       data-dropped={dropped ? "true" : undefined}
     >
@@ -178,6 +193,7 @@ export function TaskRow({
           <span className="task-tag">{t("tasks.pending", "Pending")}</span>
         ) : null}
         <TaskMenu title={locked ? "" : title} actions={menu} />
+        {dragHandle}
       </div>
       {subtasks.length > 0 && (
         <ul className="task-subtasks">

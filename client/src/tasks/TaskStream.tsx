@@ -1,24 +1,30 @@
 // The stream under the quick-add line. Its tab lives in the URL (`?stream=`): "Todos" shows the day
 // rows (past due, Today, the coming week) and below them what was finished lately; the other tabs
 // show one section each, and "Finished" the finished tasks. A way to unlock private items follows
-// the tabs while the passphrase is missing.
+// the tabs while the passphrase is missing. All rows are one drag area: a task dropped on a task
+// of another section moves there, dropped within its section it takes the target's place.
 
 import {
   buildDayRows,
   buildSections,
+  builderList,
+  decideDrop,
   isOpenTodo,
   localDayOf,
   type DayRow,
   type Todo,
   type TodoLists,
 } from "@quorvel/domain";
-import { useMemo, useState } from "react";
+import { useCallback, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { Link, useSearchParams } from "react-router";
 import { EncryptionKeyDialog } from "../components/encryption/EncryptionKeyDialog";
-import { useEncryption } from "../offline/encryption";
+import { lockedTitle, useEncryption } from "../offline/encryption";
+import { DragGrip } from "./drag/DragGrip";
+import { StreamDragArea } from "./drag/StreamDragArea";
+import { useDragOrder } from "./drag/use-drag-order";
 import { DayRowView, SectionRowView } from "./StreamRows";
-import type { TaskRowActions } from "./TaskRow";
+import { TaskRow, type TaskRowActions } from "./TaskRow";
 import { doneTodayItems } from "./timeline/done-today";
 import { useTaskOperations } from "./use-task-operations";
 
@@ -55,16 +61,19 @@ export function TaskStream({ lists, loaded }: { lists: Readonly<TodoLists>; load
 
   // The day is read on every render: the list is re-read just after midnight, which re-renders.
   const today = localDayOf(new Date());
-  const { sections, rows, recentlyDone, locked } = useMemo(() => {
-    const open = lists.active.filter(isOpenTodo);
-    const built = buildSections({ tasks: open, today, encryptionKeyMissing: !hasKey });
+  const dragOrder = useDragOrder(lists.active);
+  const { list, built, rows, recentlyDone } = useMemo(() => {
+    // Tasks shared with the user join this list once the stream reads the shared list.
+    const list = builderList(lists.active.filter(isOpenTodo), [], dragOrder.order);
+    const built = buildSections({ tasks: list, today, encryptionKeyMissing: !hasKey });
     return {
-      sections: built.sections,
+      list,
+      built,
       rows: buildDayRows(built.sections, today) as DayRow<Todo>[],
       recentlyDone: lists.active.filter((todo) => !isOpenTodo(todo)),
-      locked: built.hasLockedPrivateItems,
     };
-  }, [lists, today, hasKey]);
+  }, [lists, today, hasKey, dragOrder.order]);
+  const { sections, hasLockedPrivateItems: locked } = built;
 
   const actions: TaskRowActions = {
     onToggle: (todo, isCompleted) => void operations.toggle(todo, isCompleted),
@@ -72,6 +81,56 @@ export function TaskStream({ lists, loaded }: { lists: Readonly<TodoLists>; load
     onDismiss: (todo) => void operations.dismiss(todo),
     onUpdate: (todo, patch) => void operations.update(todo.id, patch),
   };
+  const rowOf = useCallback(
+    (id: number): Todo | undefined =>
+      built.taskById.get(id) ??
+      lists.active.find((todo) => todo.id === id) ??
+      lists.completed.find((todo) => todo.id === id),
+    [built, lists],
+  );
+  const titleOf = useCallback(
+    (id: number) => {
+      const todo = rowOf(id);
+      return todo ? lockedTitle(todo, hasKey) : "";
+    },
+    [rowOf, hasKey],
+  );
+  const { reorder, update } = operations;
+  const { hold } = dragOrder;
+  const onDrop = useCallback(
+    (draggedId: number, targetId: number | null) => {
+      // No sort command exists yet: the manual order always applies.
+      const decision = decideDrop(built, { draggedId, targetId, list, today, sortActive: false });
+      if (decision.kind === "reorder") {
+        hold(decision.ownOrder, reorder(decision.ids));
+      } else if (decision.kind === "move") {
+        // A task shared with the user would be moved through the shared update, which the
+        // stream does not offer yet.
+        if (built.taskById.get(decision.id)?.sharer_display_name !== undefined) return;
+        void update(decision.id, decision.patch);
+      }
+    },
+    [built, list, today, hold, reorder, update],
+  );
+  const overlay = (id: number) => {
+    const todo = rowOf(id);
+    if (!todo) return null;
+    return (
+      <ul className="task-list task-drag-overlay" aria-hidden="true" inert>
+        <TaskRow
+          todo={todo}
+          hasKey={hasKey}
+          actions={actions}
+          dragHandle={
+            <span className="task-drag">
+              <DragGrip />
+            </span>
+          }
+        />
+      </ul>
+    );
+  };
+
   // The Today rail counts what the timeline shows: tasks and subtasks completed today.
   const doneToday = doneTodayItems(lists, today).length;
   const count = (id: TabId): number => {
@@ -112,53 +171,55 @@ export function TaskStream({ lists, loaded }: { lists: Readonly<TodoLists>; load
           </button>
         )}
       </div>
-      {tab === "todos" && (
-        <>
-          {loaded && totalInRows === 0 && (
-            <p className="stream-empty">
-              {t("tasks.emptyStream", "Nothing in the stream — add a todo above.")}
-            </p>
-          )}
-          {rows.map((row) => (
-            <DayRowView
-              key={row.key}
-              row={row}
-              hasKey={hasKey}
-              actions={actions}
-              doneToday={doneToday}
-              expanded={pastDueExpanded}
-              onToggleExpanded={() => setPastDueExpanded((value) => !value)}
-            />
-          ))}
-          {recentlyDone.length > 0 && (
-            <SectionRowView
-              id="done"
-              label={t("tasks.rows.recentlyDone", "Done")}
-              tasks={recentlyDone}
-              hasKey={hasKey}
-              actions={actions}
-            />
-          )}
-        </>
-      )}
-      {tab === "finished" && (
-        <SectionRowView
-          id="finished"
-          label={t("tasks.tabFinished", "Finished")}
-          tasks={lists.completed}
-          hasKey={hasKey}
-          actions={actions}
-        />
-      )}
-      {tab !== "todos" && tab !== "finished" && (
-        <SectionRowView
-          id={tab}
-          label={tabLabel(tab)}
-          tasks={sections[SECTION_OF_TAB[tab]]}
-          hasKey={hasKey}
-          actions={actions}
-        />
-      )}
+      <StreamDragArea titleOf={titleOf} onDrop={onDrop} overlay={overlay}>
+        {tab === "todos" && (
+          <>
+            {loaded && totalInRows === 0 && (
+              <p className="stream-empty">
+                {t("tasks.emptyStream", "Nothing in the stream — add a todo above.")}
+              </p>
+            )}
+            {rows.map((row) => (
+              <DayRowView
+                key={row.key}
+                row={row}
+                hasKey={hasKey}
+                actions={actions}
+                doneToday={doneToday}
+                expanded={pastDueExpanded}
+                onToggleExpanded={() => setPastDueExpanded((value) => !value)}
+              />
+            ))}
+            {recentlyDone.length > 0 && (
+              <SectionRowView
+                id="done"
+                label={t("tasks.rows.recentlyDone", "Done")}
+                tasks={recentlyDone}
+                hasKey={hasKey}
+                actions={actions}
+              />
+            )}
+          </>
+        )}
+        {tab === "finished" && (
+          <SectionRowView
+            id="finished"
+            label={t("tasks.tabFinished", "Finished")}
+            tasks={lists.completed}
+            hasKey={hasKey}
+            actions={actions}
+          />
+        )}
+        {tab !== "todos" && tab !== "finished" && (
+          <SectionRowView
+            id={tab}
+            label={tabLabel(tab)}
+            tasks={sections[SECTION_OF_TAB[tab]]}
+            hasKey={hasKey}
+            actions={actions}
+          />
+        )}
+      </StreamDragArea>
       <EncryptionKeyDialog
         open={dialogOpen}
         mode={hasServerKey ? "unlock" : "setup"}

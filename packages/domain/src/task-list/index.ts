@@ -8,3 +8,4 @@ export * from "./sections.js";
 export { isRecurring, type TaskLists, type TaskRecord } from "./task.js";
 export * from "./item-info.js";
 export * from "./pins.js";
+export * from "./moves.js";
