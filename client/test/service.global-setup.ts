@@ -35,12 +35,18 @@ export default async function setup(project: TestProject) {
   for (const url of ["/app/api/__test/echo", "/__test/echo"]) {
     app.route({ method: ["GET", "POST"], url, onRequest: echo, handler: echo });
   }
-  // The service has no route for sharing permissions yet; tests set them up here.
+  // The service has no routes for follows yet; tests set them up here: the sharer follows the
+  // user, confirmed, and the user lets them share tasks with them.
   app.post("/app/api/__test/share-permission", async (request) => {
     const { user_id: userId, sharer_id: sharerId } = request.body as Record<string, number>;
+    const now = new Date().toISOString();
     app.db
-      .prepare("INSERT OR IGNORE INTO share_permissions (user_id, sharer_id) VALUES (?, ?)")
-      .run(userId, sharerId);
+      .prepare(
+        `INSERT OR IGNORE INTO follows
+           (follower_id, followed_id, status, allow_sharing, created_at, confirmed_at)
+         VALUES (?, ?, 'confirmed', 1, ?, ?)`,
+      )
+      .run(sharerId, userId, now, now);
     return { allowed: true };
   });
   app.get("/app/api/__test/plain-error", (_request, reply) =>

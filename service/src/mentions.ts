@@ -1,6 +1,7 @@
-// Whom a task may mention. Only people related to the author by a sharing permission (in either
-// direction) can be found this way, so a push naming every id there is learns nothing about
-// strangers; and people are named by their display name, never by their e-mail address.
+// Whom a task may mention. Only people related to the author by a sharing permission (a confirmed
+// follow that allows sharing, in either direction) can be found this way, so a push naming every
+// id there is learns nothing about strangers; and people are named by their display name, never by
+// their e-mail address.
 
 import type { SqliteDatabase } from "./db.js";
 
@@ -24,10 +25,10 @@ export function mentionable(db: SqliteDatabase, userId: number, id: number): Men
   const row = db
     .prepare(
       `SELECT u.display_name, u.profile_id,
-         EXISTS (SELECT 1 FROM share_permissions WHERE user_id = u.id AND sharer_id = @author)
-           AS allows_sharing,
-         EXISTS (SELECT 1 FROM share_permissions WHERE user_id = @author AND sharer_id = u.id)
-           AS allowed_by_author
+         EXISTS (SELECT 1 FROM follows WHERE followed_id = u.id AND follower_id = @author
+           AND status = 'confirmed' AND allow_sharing = 1) AS allows_sharing,
+         EXISTS (SELECT 1 FROM follows WHERE followed_id = @author AND follower_id = u.id
+           AND status = 'confirmed' AND allow_sharing = 1) AS allowed_by_author
        FROM users u WHERE u.id = @id`,
     )
     .get({ author: userId, id }) as

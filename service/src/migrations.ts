@@ -1,5 +1,6 @@
 import type { Migration } from "./db.js";
 import { ENCRYPTION_MIGRATION } from "./encryption-migration.js";
+import { FOLLOWS_MIGRATION } from "./follows.js";
 import { SYNC_MIGRATION } from "./sync-migration.js";
 import { SYNC_OPERATION_LOG_MIGRATION } from "./sync-operation-log.js";
 import { THROTTLE_MIGRATION } from "./throttle-migration.js";
@@ -86,4 +87,5 @@ export const MIGRATIONS: readonly Migration[] = [
   ENCRYPTION_MIGRATION,
   THROTTLE_MIGRATION,
   SYNC_OPERATION_LOG_MIGRATION,
+  FOLLOWS_MIGRATION,
 ];

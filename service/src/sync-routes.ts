@@ -4,8 +4,8 @@
 import type { FastifyInstance } from "fastify";
 import { requireSignedIn, signedIn } from "./authenticate.js";
 import { ApiFailure } from "./errors.js";
+import { shareableFriends } from "./follows.js";
 import { hashtagSummaries } from "./hashtags.js";
-import { publicName } from "./mentions.js";
 import { announcePush } from "./notifications.js";
 import { applyPush, InvalidOperation, type PushOperation } from "./sync-push.js";
 import { changesAfter, currentCursor, profileState, recordViews } from "./sync-store.js";
@@ -63,12 +63,6 @@ export async function syncRoutes(app: FastifyInstance): Promise<void> {
       // Tombstones travel too, so a device learns of a deletion whatever it holds.
       const todos = recordViews(app.db, userId, "todo");
       const logItems = recordViews(app.db, userId, "log_item");
-      const sharers = app.db
-        .prepare(
-          `SELECT u.id, u.display_name, u.profile_id FROM share_permissions p
-           JOIN users u ON u.id = p.user_id WHERE p.sharer_id = ? ORDER BY u.id`,
-        )
-        .all(userId) as { id: number; display_name: string | null; profile_id: string }[];
       return {
         user,
         todos,
@@ -76,11 +70,7 @@ export async function syncRoutes(app: FastifyInstance): Promise<void> {
         cursor: currentCursor(app.db, userId),
         suggestions: {
           hashtags: hashtagSummaries([...todos, ...logItems].filter((r) => !r.deleted_at)),
-          shareable_friends: sharers.map((friend) => ({
-            id: friend.id,
-            display_name: publicName(friend.display_name, friend.profile_id),
-            profile_id: friend.profile_id,
-          })),
+          shareable_friends: shareableFriends(app.db, userId),
         },
       };
     })();

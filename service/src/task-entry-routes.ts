@@ -1,5 +1,5 @@
 // What the quick-add line asks of the service: the date phrases of a typed text, a title tidied
-// after they were cut out, and the user's hashtags for its suggestions.
+// after they were cut out, and the user's hashtags and shareable friends for its suggestions.
 
 import type { FastifyInstance } from "fastify";
 import { requireSignedIn, signedIn } from "./authenticate.js";
@@ -7,6 +7,7 @@ import { cleanTitle } from "./date-phrases/clean-title.js";
 import { parseDatePhrases, type ParseDateRequest } from "./date-phrases/parse.js";
 import { isKnownTimeZone } from "./date-phrases/zone.js";
 import { ApiFailure } from "./errors.js";
+import { shareableFriends } from "./follows.js";
 import { hashtagSummaries } from "./hashtags.js";
 import { liveRecords } from "./sync-store.js";
 
@@ -34,7 +35,7 @@ const cleanTitleBody = {
   properties: { title: { type: "string", maxLength: MAX_TEXT } },
 };
 
-const hashtagsQuery = {
+const limitQuery = {
   type: "object",
   additionalProperties: false,
   properties: { limit: { type: "integer", minimum: 0, maximum: 10_000, default: 0 } },
@@ -56,7 +57,7 @@ export async function taskEntryRoutes(app: FastifyInstance): Promise<void> {
   });
 
   // limit=0 asks for every hashtag.
-  app.get("/todos/hashtags", { schema: { querystring: hashtagsQuery } }, async (request) => {
+  app.get("/todos/hashtags", { schema: { querystring: limitQuery } }, async (request) => {
     const userId = signedIn(request).user.id;
     const { limit } = request.query as { limit: number };
     const records = [
@@ -65,5 +66,12 @@ export async function taskEntryRoutes(app: FastifyInstance): Promise<void> {
     ].map((record) => record.data);
     const hashtags = hashtagSummaries(records);
     return { hashtags: limit > 0 ? hashtags.slice(0, limit) : hashtags };
+  });
+
+  // The people a mention may share a new task with; limit=0 asks for all of them.
+  app.get("/todos/shareable-friends", { schema: { querystring: limitQuery } }, async (request) => {
+    const { limit } = request.query as { limit: number };
+    const friends = shareableFriends(app.db, signedIn(request).user.id);
+    return { friends: limit > 0 ? friends.slice(0, limit) : friends };
   });
 }

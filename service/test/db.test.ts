@@ -4,6 +4,8 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import { openDatabase, runMigrations, type Migration } from "../src/db.js";
+import { FOLLOWS_MIGRATION, shareableFriends } from "../src/follows.js";
+import { MIGRATIONS } from "../src/migrations.js";
 
 const folders: string[] = [];
 afterEach(() => {
@@ -66,6 +68,31 @@ describe("migrations", () => {
   it("refuse duplicate ids", () => {
     const db = new Database(":memory:");
     expect(() => runMigrations(db, [notes, { ...tags, id: "0001_notes" }])).toThrow(/unique/);
+    db.close();
+  });
+});
+
+describe("the follows step", () => {
+  it("keeps each earlier sharing permission as a confirmed follow that allows sharing", () => {
+    const db = new Database(":memory:");
+    const before = MIGRATIONS.filter((migration) => migration.id < FOLLOWS_MIGRATION.id);
+    runMigrations(db, before);
+    const user = db.prepare(
+      `INSERT INTO users (email, password_hash, profile_id, created_at)
+       VALUES (?, 'x', ?, '2026-01-01T00:00:00Z') RETURNING id`,
+    );
+    const idOf = (name: string) => (user.get(`${name}@example.test`, name) as { id: number }).id;
+    const ann = idOf("ann");
+    const ben = idOf("ben");
+    // Ann lets Ben share tasks with her.
+    db.prepare("INSERT INTO share_permissions (user_id, sharer_id) VALUES (?, ?)").run(ann, ben);
+
+    expect(runMigrations(db, MIGRATIONS)).toEqual([FOLLOWS_MIGRATION.id]);
+    expect(
+      db.prepare("SELECT follower_id, followed_id, status, allow_sharing FROM follows").all(),
+    ).toEqual([{ follower_id: ben, followed_id: ann, status: "confirmed", allow_sharing: 1 }]);
+    expect(shareableFriends(db, ben).map((friend) => friend.id)).toEqual([ann]);
+    expect(shareableFriends(db, ann)).toEqual([]);
     db.close();
   });
 });

@@ -126,3 +126,25 @@ export function insertSignedInUser(
   const user = insertUser(db, { email, passwordHash: "x", displayName });
   return { id: user.id, email, headers: desktopHeaders(createSession(db, user.id)) };
 }
+
+/** A follow of `followed` by `follower`, confirmed unless said otherwise; `allowSharing` is the
+ * followed user's permission for this follower to share tasks with them. */
+export function insertFollow(
+  db: SqliteDatabase,
+  follower: { id: number },
+  followed: { id: number },
+  { allowSharing = false, status = "confirmed" }: { allowSharing?: boolean; status?: string } = {},
+): void {
+  const now = new Date().toISOString();
+  db.prepare(
+    `INSERT INTO follows (follower_id, followed_id, status, allow_sharing, created_at, confirmed_at)
+     VALUES (?, ?, ?, ?, ?, ?)`,
+  ).run(
+    follower.id,
+    followed.id,
+    status,
+    allowSharing ? 1 : 0,
+    now,
+    status === "confirmed" ? now : null,
+  );
+}

@@ -2,7 +2,7 @@
 
 import { randomUUID } from "node:crypto";
 import { describe, expect, it } from "vitest";
-import { API, errorDetail, insertSignedInUser, serverFixture } from "./helpers.js";
+import { API, errorDetail, insertFollow, insertSignedInUser, serverFixture } from "./helpers.js";
 
 const server = serverFixture();
 
@@ -10,11 +10,9 @@ let serial = 0;
 const newUser = (displayName: string | null) =>
   insertSignedInUser(server.app.db, `mention-${++serial}@example.test`, displayName);
 
-/** `user` lets `sharer` share tasks with them. */
+/** `user` lets `sharer`, who follows them, share tasks with them. */
 function allow(user: { id: number }, sharer: { id: number }) {
-  server.app.db
-    .prepare("INSERT INTO share_permissions (user_id, sharer_id) VALUES (?, ?)")
-    .run(user.id, sharer.id);
+  insertFollow(server.app.db, sharer, user, { allowSharing: true });
 }
 
 function pushMentions(headers: Record<string, string>, mentions: unknown[]) {

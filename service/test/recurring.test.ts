@@ -8,7 +8,14 @@ import type { AddressInfo } from "node:net";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { buildServer } from "../src/server.js";
 import { createSession } from "../src/sessions.js";
-import { API, desktopHeaders, errorDetail, insertSignedInUser, makeWorkspace } from "./helpers.js";
+import {
+  API,
+  desktopHeaders,
+  errorDetail,
+  insertFollow,
+  insertSignedInUser,
+  makeWorkspace,
+} from "./helpers.js";
 
 const workspace = makeWorkspace();
 let app: FastifyInstance;
@@ -379,9 +386,7 @@ describe("reorder", () => {
   it("numbers the caller's open tasks and the open tasks shared with them, and answers the list", async () => {
     const ann = newUser();
     const bob = newUser();
-    app.db
-      .prepare("INSERT INTO share_permissions (user_id, sharer_id) VALUES (?, ?)")
-      .run(ann.id, bob.id);
+    insertFollow(app.db, bob, ann, { allowSharing: true });
     const a = await create(ann, { title: "A", position: 0 });
     const b = await create(ann, { title: "B", position: 1 });
     const done = await create(ann, { title: "Done", is_completed: true, position: null });

@@ -5,7 +5,7 @@ import { randomUUID } from "node:crypto";
 import { describe, expect, it } from "vitest";
 import { createSession } from "../src/sessions.js";
 import { insertUser } from "../src/users.js";
-import { API, desktopHeaders, errorDetail, serverFixture } from "./helpers.js";
+import { API, desktopHeaders, errorDetail, insertFollow, serverFixture } from "./helpers.js";
 
 type Headers = Record<string, string>;
 interface Result {
@@ -265,12 +265,9 @@ describe("push", () => {
     const ann = newUser("Ann");
     const ben = newUser("Ben");
     const cid = newUser("Cid");
-    const allow = server.app.db.prepare(
-      "INSERT INTO share_permissions (user_id, sharer_id) VALUES (?, ?)",
-    );
-    allow.run(ben.id, ann.id);
+    insertFollow(server.app.db, ann, ben, { allowSharing: true });
     // Ann lets Cid share with her, so she knows of him; he has not allowed her.
-    allow.run(ann.id, cid.id);
+    insertFollow(server.app.db, cid, ann, { allowSharing: true });
     const { results } = await pushOk(ann.headers, [
       op({
         entity_type: "todo",

@@ -7,7 +7,14 @@ import { randomUUID } from "node:crypto";
 import type { AddressInfo } from "node:net";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { buildServer } from "../src/server.js";
-import { API, desktopHeaders, errorDetail, insertSignedInUser, makeWorkspace } from "./helpers.js";
+import {
+  API,
+  desktopHeaders,
+  errorDetail,
+  insertFollow,
+  insertSignedInUser,
+  makeWorkspace,
+} from "./helpers.js";
 
 // The service's own time zone must not matter: this file runs in UTC−11, a zone none of the
 // requests names.
@@ -390,6 +397,53 @@ describe("hashtags", () => {
   });
 });
 
+describe("shareable friends", () => {
+  const friendsOf = async (as: Record<string, string>, query = "?limit=0") => {
+    const { status, body } = await send("GET", `/todos/shareable-friends${query}`, undefined, as);
+    expect(status, JSON.stringify(body)).toBe(200);
+    return (body as { friends: unknown[] }).friends;
+  };
+
+  it("lists only the people the caller follows, confirmed, who let the caller share", async () => {
+    const ann = insertSignedInUser(app.db, "share-ann@example.test", "Ann");
+    const lee = insertSignedInUser(app.db, "share-lee@example.test", "Ann Lee");
+    const ben = insertSignedInUser(app.db, "share-ben@example.test", "Ben");
+    const cid = insertSignedInUser(app.db, "share-cid@example.test", "Cid");
+    const dan = insertSignedInUser(app.db, "share-dan@example.test", null);
+    const eve = insertSignedInUser(app.db, "share-eve@example.test", "Eve");
+    insertFollow(app.db, ann, lee, { allowSharing: true });
+    insertFollow(app.db, ann, dan, { allowSharing: true });
+    insertFollow(app.db, ann, ben, { allowSharing: false }); // followed, but sharing not allowed
+    insertFollow(app.db, ann, cid, { allowSharing: true, status: "pending" }); // not confirmed yet
+    // Eve follows Ann and may share with her: that lets Eve share with Ann, not Ann with Eve.
+    insertFollow(app.db, eve, ann, { allowSharing: true });
+    // Rows of other people: Ben follows Eve and may share with her.
+    insertFollow(app.db, ben, eve, { allowSharing: true });
+
+    const danProfile = app.db.prepare("SELECT profile_id FROM users WHERE id = ?").get(dan.id) as {
+      profile_id: string;
+    };
+    expect(await friendsOf(ann.headers)).toEqual([
+      { id: lee.id, display_name: "Ann Lee", profile_id: expect.any(String) },
+      // Without a display name a person is named by their public handle, never their e-mail.
+      { id: dan.id, display_name: `@${danProfile.profile_id}`, profile_id: danProfile.profile_id },
+    ]);
+    expect(await friendsOf(eve.headers)).toEqual([
+      expect.objectContaining({ id: ann.id, display_name: "Ann" }),
+    ]);
+    expect(await friendsOf(ben.headers)).toEqual([
+      expect.objectContaining({ id: eve.id, display_name: "Eve" }),
+    ]);
+    expect(await friendsOf(cid.headers)).toEqual([]);
+    expect(await friendsOf(ann.headers, "?limit=1")).toHaveLength(1);
+
+    // The list is the caller's whatever the request names: another user's id changes nothing.
+    expect(
+      await friendsOf(ann.headers, `?limit=0&user_id=${ben.id}&follower_id=${ben.id}`),
+    ).toEqual(await friendsOf(ann.headers));
+  });
+});
+
 describe("bad input", () => {
   const good = { text: "tomorrow", locale: "en_US", reftime: REFTIME, tz: "Europe/Prague" };
   const invalid = (field: string) => ({
@@ -487,6 +541,7 @@ describe("strangers", () => {
     ["POST", "/todos/parse-date", { text: "tomorrow", locale: "en_US", reftime: 0, tz: "UTC" }],
     ["POST", "/todos/clean-title", { title: "call mom at" }],
     ["GET", "/todos/hashtags?limit=0"],
+    ["GET", "/todos/shareable-friends?limit=0"],
   ];
   const NOT_SIGNED_IN = { message: "Not signed in", code: "auth.error.notAuthenticated" };
 

@@ -9,6 +9,8 @@ import { apiRequest } from "../lib/api";
 import { useSyncStatus } from "../offline/sync-runner/sync-status";
 import { deferredParses } from "./deferred-parses";
 import { ENTRY_MESSAGES, entryParseDeps, parseEntry, prepareTodo } from "./entry";
+import { TypeaheadMenu } from "./TypeaheadMenu";
+import { useEntryTypeahead } from "./use-entry-typeahead";
 import { useNarrowScreen } from "./use-narrow-screen";
 import { useTodoActions } from "./use-todo-actions";
 
@@ -37,6 +39,7 @@ export function QuickAdd({ ready }: { ready: boolean }) {
     setText(value);
     if (value.trim() === "") setPrivacy("normal");
   };
+  const typeahead = useEntryTypeahead({ text, setText: changeText, field: inputRef });
 
   const submit = async (event: FormEvent<HTMLFormElement>) => {
     // The passphrase dialog is portalled out of this form, but React still bubbles its submit here.
@@ -45,6 +48,7 @@ export function QuickAdd({ ready }: { ready: boolean }) {
     if (!canSubmit) return;
     const typed = text;
     const chosen = privacy;
+    const people = typeahead.picked;
     setText("");
     setPrivacy("normal");
     setBusy(true);
@@ -52,6 +56,7 @@ export function QuickAdd({ ready }: { ready: boolean }) {
       // Nothing typed is lost: the line was disabled meanwhile, so the text and privacy come back.
       setText(typed);
       setPrivacy(chosen);
+      typeahead.restorePicked(people);
     };
     // A private task's text stays on the device: it is not sent to the service to find dates.
     const parseOnline = online && chosen !== "private";
@@ -61,7 +66,7 @@ export function QuickAdd({ ready }: { ready: boolean }) {
     let unreachable = false;
     try {
       prepared = await prepareTodo(
-        { text: typed, online: parseOnline, chosenDueDate: null, picked: [], privacy: chosen },
+        { text: typed, online: parseOnline, chosenDueDate: null, picked: people, privacy: chosen },
         async (value) => {
           const parsed = await parseEntry(value, entryParseDeps(apiRequest));
           unreachable = parsed.requestFailed;
@@ -110,7 +115,11 @@ export function QuickAdd({ ready }: { ready: boolean }) {
               ? t("tasks.enterPlaceholderShort", "New todo...")
               : t("tasks.enterPlaceholder", "New todo... or filter by tag")
           }
-          onChange={(event) => changeText(event.target.value)}
+          {...typeahead.inputProps}
+          onChange={(event) => {
+            changeText(event.target.value);
+            typeahead.track(event.target);
+          }}
         />
         {busy ? (
           <span
@@ -131,6 +140,7 @@ export function QuickAdd({ ready }: { ready: boolean }) {
           </button>
         )}
       </div>
+      <TypeaheadMenu menu={typeahead.menu} />
       {hasText && !isCommand(text) && (
         <div className="quick-add-options">
           <PrivacyToggle value={privacy} onChange={setPrivacy} />

@@ -1,7 +1,8 @@
 // A task's title with its hashtags drawn as chips in the colour the task gives them, and the
 // people it mentions as mention chips.
 
-import type { CSSProperties } from "react";
+import type { CSSProperties, MouseEvent } from "react";
+import { clickChip, type ChipClick } from "./chip-clicks";
 import { DEFAULT_HASHTAG_COLOR } from "../offline/normalize";
 import { titleSegments } from "./entry/title-segments";
 import type { Todo } from "@quorvel/domain";
@@ -21,6 +22,15 @@ function mentionNames(todo: Todo): string[] {
   return mentions.flatMap((m) => (typeof m?.display_name === "string" ? [m.display_name] : []));
 }
 
+/** A chip's click goes to whoever takes it (the quick-add line while it holds text); a chip taken
+ * keeps the click from the row and, pressed, leaves the focus (and caret) where it was. */
+const chipHandlers = (chip: ChipClick) => ({
+  onMouseDown: (event: MouseEvent) => event.preventDefault(),
+  onClick: (event: MouseEvent) => {
+    if (clickChip(chip)) event.stopPropagation();
+  },
+});
+
 export function TodoTitle({ todo, title }: { todo: Todo; title: string }) {
   return (
     <span className="todo-title">
@@ -29,12 +39,17 @@ export function TodoTitle({ todo, title }: { todo: Todo; title: string }) {
           <span
             key={index}
             className="todo-hashtag"
+            {...chipHandlers({ kind: "hashtag", name: segment.name })}
             style={{ "--tag-color": hashtagColor(todo, segment.name) } as CSSProperties}
           >
             {segment.text}
           </span>
         ) : segment.kind === "mention" ? (
-          <span key={index} className="todo-mention">
+          <span
+            key={index}
+            className="todo-mention"
+            {...chipHandlers({ kind: "mention", name: segment.name })}
+          >
             {segment.text}
           </span>
         ) : (

@@ -45,6 +45,17 @@ function fetchList<T>(list: SuggestionList<T>, userId: number | null, request: A
   return new QueryClient().fetchQuery(query.online);
 }
 
+it("are read from the service's hashtag and shareable-friend lists, whole", async () => {
+  const asked: string[] = [];
+  const recording: ApiRequest = async <T>(path: string) => {
+    asked.push(path);
+    return (path.startsWith("/todos/hashtags") ? { hashtags: [] } : { friends: [] }) as T;
+  };
+  await fetchList(HASHTAGS, USER_ID, recording);
+  await fetchList(SHAREABLE_FRIENDS, USER_ID, recording);
+  expect(asked).toEqual(["/todos/hashtags?limit=0", "/todos/shareable-friends?limit=0"]);
+});
+
 describe("the hashtag suggestions", () => {
   it("add the hashtags of queued changes to the answer, and stand in for it offline", async () => {
     await createOfflineTodo(USER_ID, { title: "Sweep", hashtags: ["home"] });
