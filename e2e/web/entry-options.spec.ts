@@ -1,0 +1,132 @@
+// The quick-add line's options as a person uses them: a Log entry made with the keyboard shortcut
+// reaches the service as a log item; a task with a time estimate and a chosen due date lands in
+// that day's row, the parsed time dropped.
+
+import { expect, test, type Page } from "@playwright/test";
+import { randomUUID } from "node:crypto";
+import { createAccount } from "./accounts";
+import { localDay, row } from "./stream";
+
+const PASSWORD = "a long enough secret";
+const ENTRY = "New todo... or filter by tag";
+
+async function signIn(page: Page) {
+  const email = `options-${randomUUID()}@example.org`;
+  await createAccount(page.request, { email, password: PASSWORD, displayName: "Otto Options" });
+  await page.setViewportSize({ width: 1180, height: 820 });
+  await page.goto("/app/login");
+  await page.getByLabel("Email").fill(email);
+  await page.getByLabel("Password").fill(PASSWORD);
+  await page.getByRole("button", { name: "Sign in" }).click();
+  await expect(page.getByPlaceholder(ENTRY)).toBeEnabled();
+}
+
+/** The service's copy of the user's records, once the sync has pushed them. */
+async function serviceRecords(page: Page, kind: "log_items" | "todos") {
+  const answer = await page.request.get("/app/api/sync/bootstrap");
+  expect(answer.status()).toBe(200);
+  return ((await answer.json()) as Record<string, Record<string, unknown>[]>)[kind] ?? [];
+}
+
+test("Log mode, chosen with the keyboard, creates a log item", async ({ page }) => {
+  await signIn(page);
+  const entry = page.getByPlaceholder(ENTRY);
+  const yesterday = await localDay(page, -1);
+
+  await entry.fill("ran 5k #sport");
+  await entry.press("Control+Shift+ArrowRight");
+  await expect(page.getByRole("radio", { name: "Log" })).toHaveAttribute("aria-checked", "true");
+  await expect(entry).toBeFocused();
+
+  // The Log date starts today and cannot go past it; a day back is allowed.
+  const date = page.getByRole("group", { name: "Date" });
+  await expect(date.getByRole("button", { name: "Day after" })).toBeDisabled();
+  await date.getByRole("button", { name: "Day before" }).click();
+  await expect(date).toContainText("Yesterday");
+  const spent = page.getByRole("group", { name: "Time spent" });
+  await spent.getByRole("button", { name: "Increase time spent" }).click();
+  await spent.getByRole("button", { name: "Increase time spent" }).click();
+  await expect(spent).toContainText("30 min");
+  await page.getByRole("textbox", { name: "Time" }).fill("7:05");
+  await page.getByRole("button", { name: "Increase time" }).click();
+  await expect(page.getByRole("textbox", { name: "Time" })).toHaveValue("07:15");
+
+  await entry.press("Enter");
+  await expect(entry).toHaveValue("");
+  await expect(page.getByText("Log entry created")).toBeVisible();
+  await expect(entry).toBeFocused();
+  // No task was made of it.
+  await expect(page.getByRole("listitem").filter({ hasText: "ran 5k" })).toHaveCount(0);
+
+  await expect
+    .poll(async () => (await serviceRecords(page, "log_items")).length, { timeout: 20_000 })
+    .toBe(1);
+  const [item] = await serviceRecords(page, "log_items");
+  expect(item).toMatchObject({
+    title: "ran 5k #sport",
+    logged_date: yesterday,
+    logged_time: "07:15:00",
+    duration_minutes: 30,
+    privacy: "normal",
+    coach_id: null,
+  });
+  expect(JSON.stringify(item?.hashtags)).toContain("sport");
+  expect(await serviceRecords(page, "todos")).toEqual([]);
+});
+
+test("a chosen due date overrides the parsed one and drops its time; the estimate is kept", async ({
+  page,
+}) => {
+  await signIn(page);
+  const entry = page.getByPlaceholder(ENTRY);
+  const inTwoDays = await localDay(page, 2);
+  const weekday = await page.evaluate(() => {
+    const day = new Date();
+    day.setDate(day.getDate() + 2);
+    return day.toLocaleDateString("en", { weekday: "long" });
+  });
+
+  await entry.fill("call mom tomorrow at 9");
+  const estimate = page.getByRole("group", { name: "Time estimate" });
+  for (let press = 0; press < 6; press += 1) {
+    await estimate.getByRole("button", { name: "Increase time estimate" }).click();
+  }
+  await expect(estimate).toContainText("1h 30m");
+  await estimate.getByRole("button", { name: "Decrease time estimate" }).click();
+  await expect(estimate).toContainText("1h 15m");
+
+  const due = page.getByRole("switch", { name: "Due Date" });
+  await due.click();
+  await expect(due).toHaveAttribute("aria-checked", "true");
+  const dueDay = page.getByRole("group", { name: "Due Date" });
+  await expect(dueDay).toContainText("Today");
+  // The calendar starts its weeks on Monday (the default preference); picking closes it.
+  await dueDay.getByRole("button", { name: /pick from calendar/ }).click();
+  const calendar = page.getByRole("dialog", { name: /Due Date/ });
+  await expect(calendar.locator("thead th").first()).toHaveAttribute("aria-label", "Monday");
+  await page.keyboard.press("Escape");
+  await expect(calendar).toHaveCount(0);
+  await dueDay.getByRole("button", { name: "Day after" }).click();
+  await dueDay.getByRole("button", { name: "Day after" }).click();
+
+  await entry.press("Enter");
+  await expect(entry).toHaveValue("");
+  const call = row(page, weekday).getByRole("listitem").filter({ hasText: "call mom" });
+  await expect(call).toBeVisible();
+  await expect(call).not.toContainText("09:00");
+  await expect(call).not.toContainText("tomorrow");
+  await expect(
+    row(page, "Tomorrow").getByRole("listitem").filter({ hasText: "call mom" }),
+  ).toHaveCount(0);
+
+  await expect
+    .poll(async () => (await serviceRecords(page, "todos")).length, { timeout: 20_000 })
+    .toBe(1);
+  const [todo] = await serviceRecords(page, "todos");
+  expect(todo).toMatchObject({
+    title: "call mom",
+    due_date: inTwoDays,
+    due_time: null,
+    duration_minutes: 75,
+  });
+});
