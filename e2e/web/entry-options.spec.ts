@@ -2,11 +2,16 @@
 // reaches the service as a log item; a task with a time estimate and a chosen due date lands in
 // that day's row, the parsed time dropped.
 
+import AxeBuilder from "@axe-core/playwright";
 import { expect, test, type Page } from "@playwright/test";
 import { randomUUID } from "node:crypto";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { seriousViolations } from "../support/axe-findings";
 import { createAccount } from "./accounts";
 import { localDay, row } from "./stream";
 
+const SCREENSHOTS = join(dirname(fileURLToPath(import.meta.url)), "..", "screenshots");
 const PASSWORD = "a long enough secret";
 const ENTRY = "New todo... or filter by tag";
 
@@ -18,7 +23,8 @@ async function signIn(page: Page) {
   await page.getByLabel("Email").fill(email);
   await page.getByLabel("Password").fill(PASSWORD);
   await page.getByRole("button", { name: "Sign in" }).click();
-  await expect(page.getByPlaceholder(ENTRY)).toBeEnabled();
+  // The home page's bundle may take a while on a busy machine.
+  await expect(page.getByPlaceholder(ENTRY)).toBeEnabled({ timeout: 20_000 });
 }
 
 /** The service's copy of the user's records, once the sync has pushed them. */
@@ -48,7 +54,7 @@ test("Log mode, chosen with the keyboard, creates a log item", async ({ page }) 
   await spent.getByRole("button", { name: "Increase time spent" }).click();
   await expect(spent).toContainText("30 min");
   await page.getByRole("textbox", { name: "Time" }).fill("7:05");
-  await page.getByRole("button", { name: "Increase time" }).click();
+  await page.getByRole("button", { name: "Increase time", exact: true }).click();
   await expect(page.getByRole("textbox", { name: "Time" })).toHaveValue("07:15");
 
   await entry.press("Enter");
@@ -130,3 +136,50 @@ test("a chosen due date overrides the parsed one and drops its time; the estimat
     duration_minutes: 75,
   });
 });
+
+for (const scheme of ["light", "dark"] as const) {
+  test(`the options, wide and narrow, ${scheme}: screenshots and axe`, async ({ page }) => {
+    test.setTimeout(90_000);
+    await page.emulateMedia({ colorScheme: scheme });
+    await signIn(page);
+    // The placeholder is shorter on narrow screens.
+    const entry = page.locator(".quick-add-input");
+    const axe = async (label: string) => {
+      const results = await new AxeBuilder({ page }).include(".quick-add").analyze();
+      expect.soft(seriousViolations(results.violations), `${label} (${scheme})`).toEqual([]);
+    };
+
+    await entry.fill("plan the trip #travel");
+    await page.getByRole("group", { name: "Time estimate" }).getByRole("button").last().click();
+    await page.getByRole("switch", { name: "Due Date" }).click();
+    await page.getByRole("button", { name: /Icon:/ }).click();
+    await page.getByRole("radio", { name: "Star" }).focus();
+    await axe("icon picker");
+    await page.getByRole("radio", { name: "Star" }).click();
+    await page.getByRole("button", { name: /pick from calendar/ }).click();
+    await expect(page.locator(".rdp-root")).toBeVisible();
+    await axe("To do options with the calendar");
+    await page.screenshot({ path: join(SCREENSHOTS, `entry-options-todo-wide-${scheme}.png`) });
+    await page.keyboard.press("Escape");
+
+    await entry.press("Control+Shift+ArrowLeft");
+    await page.getByRole("button", { name: "Increase time", exact: true }).click();
+    await page.getByRole("button", { name: "Increase time spent" }).click();
+    await entry.focus();
+    await axe("Log options");
+    await page.screenshot({ path: join(SCREENSHOTS, `entry-options-log-wide-${scheme}.png`) });
+
+    await page.setViewportSize({ width: 420, height: 620 });
+    await page.getByRole("button", { name: "Options" }).click();
+    await expect(page.getByRole("dialog", { name: "Options" })).toBeVisible();
+    await axe("narrow Options popover");
+    await page.screenshot({ path: join(SCREENSHOTS, `entry-options-log-narrow-${scheme}.png`) });
+    await page.keyboard.press("Escape");
+    await entry.press("Control+Shift+ArrowRight");
+    await page.getByRole("button", { name: "Options" }).click();
+    await page.getByRole("button", { name: /pick from calendar/ }).click();
+    await expect(page.locator(".rdp-root")).toBeVisible();
+    await axe("narrow calendar in the Options popover");
+    await page.screenshot({ path: join(SCREENSHOTS, `entry-options-todo-narrow-${scheme}.png`) });
+  });
+}

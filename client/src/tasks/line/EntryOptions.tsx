@@ -122,25 +122,41 @@ export function EntryOptions({
 
   const modeOptions = options.mode === "todo" ? todoOptions : logOptions;
 
+  const mode = (
+    <ModeSwitch
+      mode={options.mode}
+      onChange={(next) => onChange(withMode(options, next, today))}
+      disabled={disabled}
+    />
+  );
+  const privacy = (
+    <PrivacyToggle
+      value={options.privacy}
+      onChange={(next) => set({ privacy: next })}
+      disabled={disabled}
+    />
+  );
+
+  if (narrow) {
+    return (
+      <div className="quick-add-options" data-mode={options.mode}>
+        <div className="line-options-row">
+          {mode}
+          <Popover label={t("tasks.line.options", "Options")} align="end" disabled={disabled}>
+            <div className="line-options-panel">{modeOptions}</div>
+          </Popover>
+        </div>
+        <div className="line-options-row">{privacy}</div>
+      </div>
+    );
+  }
   return (
     <div className="quick-add-options" data-mode={options.mode}>
-      <ModeSwitch
-        mode={options.mode}
-        onChange={(mode) => onChange(withMode(options, mode, today))}
-        disabled={disabled}
-      />
-      <PrivacyToggle
-        value={options.privacy}
-        onChange={(privacy) => set({ privacy })}
-        disabled={disabled}
-      />
-      {narrow ? (
-        <Popover label={t("tasks.line.options", "Options")} align="end" disabled={disabled}>
-          <div className="line-options-panel">{modeOptions}</div>
-        </Popover>
-      ) : (
-        modeOptions
-      )}
+      <div className="line-options-row">
+        {mode}
+        {privacy}
+      </div>
+      <div className="line-options-row">{modeOptions}</div>
     </div>
   );
 }
