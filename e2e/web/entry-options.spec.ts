@@ -106,14 +106,16 @@ test("a chosen due date overrides the parsed one and drops its time; the estimat
   await expect(due).toHaveAttribute("aria-checked", "true");
   const dueDay = page.getByRole("group", { name: "Due Date" });
   await expect(dueDay).toContainText("Today");
-  // The calendar starts its weeks on Monday (the default preference); picking closes it.
+  // The calendar starts its weeks on Monday (the default preference); the keyboard picks a day
+  // (two days on from today, into the next month if need be) and the pick closes it.
   await dueDay.getByRole("button", { name: /pick from calendar/ }).click();
   const calendar = page.getByRole("dialog", { name: /Due Date/ });
   await expect(calendar.locator("thead th").first()).toHaveAttribute("aria-label", "Monday");
-  await page.keyboard.press("Escape");
+  await page.keyboard.press("ArrowRight");
+  await page.keyboard.press("ArrowRight");
+  await page.keyboard.press("Enter");
   await expect(calendar).toHaveCount(0);
-  await dueDay.getByRole("button", { name: "Day after" }).click();
-  await dueDay.getByRole("button", { name: "Day after" }).click();
+  await expect(dueDay).not.toContainText("Today");
 
   await entry.press("Enter");
   await expect(entry).toHaveValue("");
