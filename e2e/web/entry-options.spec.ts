@@ -157,6 +157,10 @@ for (const scheme of ["light", "dark"] as const) {
     await page.getByRole("button", { name: /Icon:/ }).click();
     await page.getByRole("radio", { name: "Star" }).focus();
     await axe("icon picker");
+    await page.screenshot({
+      path: join(SCREENSHOTS, `entry-options-icons-${scheme}.png`),
+      clip: { x: 0, y: 0, width: 1180, height: 260 },
+    });
     await page.getByRole("radio", { name: "Star" }).click();
     await page.getByRole("button", { name: /pick from calendar/ }).click();
     await expect(page.locator(".rdp-root")).toBeVisible();
