@@ -5,23 +5,23 @@
 import { CURRENT_USER_KEY } from "../lib/auth/current-user";
 import { registerSyncRefreshes } from "../offline/sync-refreshes";
 import { HASHTAGS, SHAREABLE_FRIENDS } from "../offline/sync-runner/suggestion-queries";
+import { registerLogItemRefreshes } from "../log-items/sync-refreshes";
 import { registerTaskRefreshes } from "../tasks/sync-refreshes";
 
-const LOG_ITEMS_KEY = ["log-items"] as const;
 const REPORTS_KEY = ["reports"] as const;
 const FRIEND_TIMELINE_KEY = ["friend-timeline-activity"] as const;
 
 export function registerAppSyncRefreshes(): void {
   registerTaskRefreshes();
+  registerLogItemRefreshes();
   registerSyncRefreshes({
-    afterSync: [LOG_ITEMS_KEY, CURRENT_USER_KEY, ["goals"], ["coaches"], REPORTS_KEY],
+    afterSync: [CURRENT_USER_KEY, ["goals"], ["coaches"], REPORTS_KEY],
     onNotification: {
       todo_updated: [FRIEND_TIMELINE_KEY],
-      log_item_updated: [LOG_ITEMS_KEY, REPORTS_KEY],
+      log_item_updated: [REPORTS_KEY],
       activity_log_updated: [["activity-log"]],
       timeline_updated: [FRIEND_TIMELINE_KEY],
     },
-    decrypted: [LOG_ITEMS_KEY],
   });
   // The task entry's suggestion lists, kept by the offline layer.
   registerSyncRefreshes({ afterSync: [[HASHTAGS.key], [SHAREABLE_FRIENDS.key]] });

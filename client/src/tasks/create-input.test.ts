@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { decryptField, encryptField, looksEncrypted } from "../offline/encryption";
 import { buildCreateInput, ENCRYPTION_REQUIRED, optimisticCard } from "./create-input";
+import { entryFields } from "./entry/entry-fields";
 import { hashtagNames } from "./hashtags";
 
 const SALT = "00112233445566778899aabbccddeeff";
@@ -33,6 +34,33 @@ describe("the create input of the quick-add line", () => {
       coach_id: null,
       privacy: "normal",
       duration_minutes: null,
+    });
+  });
+
+  it("carries the line's icon, coach and time estimate, and a chosen due date without time", async () => {
+    const parsed = { title: "Call mom", dueDate: "2026-06-04", dueTime: "09:00:00" };
+    const input = await buildCreateInput(
+      "call mom tomorrow at 9",
+      "normal",
+      UNLOCKED,
+      encryptField,
+      {
+        fields: entryFields(
+          { ...parsed, rangeStart: null, rangeEnd: null, requestFailed: false },
+          "2026-06-10",
+        ),
+        icon: "star",
+        coach_id: 4,
+        duration_minutes: 90,
+      },
+    );
+    expect(input).toMatchObject({
+      title: "Call mom",
+      due_date: "2026-06-10",
+      due_time: null,
+      icon: "star",
+      coach_id: 4,
+      duration_minutes: 90,
     });
   });
 

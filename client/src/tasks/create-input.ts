@@ -17,10 +17,16 @@ export interface SessionKey {
 
 export type EncryptText = (passphrase: string, text: string, saltHex: string) => Promise<string>;
 
-/** What task entry made of the typed text: the parsed title and dates, the people picked. */
+/** What task entry made of the typed text (the parsed title and dates, the people picked) and
+ * what the line's controls chose. */
 export interface ParsedEntryInput {
   fields?: EntryFields;
   mentions?: number[];
+  /** null means the plain circle. */
+  icon?: string | null;
+  coach_id?: number | null;
+  /** The time estimate: a whole number of minutes, at least 1, or null. */
+  duration_minutes?: number | null;
 }
 
 /** The create input for a new task. A private title is encrypted before it is handed on; without
@@ -46,12 +52,12 @@ export async function buildCreateInput(
     due_time: entry.fields?.due_time ?? null,
     finish_between_start: entry.fields?.finish_between_start ?? null,
     finish_between_end: entry.fields?.finish_between_end ?? null,
-    icon: null,
+    icon: entry.icon ?? null,
     // A private task never carries mentions.
     mentions: privacy === "private" ? [] : [...new Set(entry.mentions ?? [])],
-    coach_id: null,
+    coach_id: entry.coach_id ?? null,
     privacy,
-    duration_minutes: null,
+    duration_minutes: entry.duration_minutes ?? null,
   };
 }
 
