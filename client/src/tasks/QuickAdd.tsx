@@ -80,6 +80,13 @@ export function QuickAdd({ ready, coach = null }: { ready: boolean; coach?: Acti
     if (ready && !busy) inputRef.current?.focus();
   }, [ready, busy]);
 
+  const changeText = (value: string) => {
+    setOptions((current) => afterTyping(text, value, current));
+    setText(value);
+  };
+  const typeahead = useEntryTypeahead({ text, setText: changeText, field: inputRef });
+  const { track } = typeahead;
+
   useLayoutEffect(() => {
     const caret = pendingCaret.current;
     if (caret === null || !inputRef.current) return;
@@ -87,14 +94,8 @@ export function QuickAdd({ ready, coach = null }: { ready: boolean; coach?: Acti
     inputRef.current.focus();
     inputRef.current.setSelectionRange(caret, caret);
     // An inserted "#" or "@" opens its menu at once.
-    typeahead.track(inputRef.current);
-  }, [text]);
-
-  const changeText = (value: string) => {
-    setOptions((current) => afterTyping(text, value, current));
-    setText(value);
-  };
-  const typeahead = useEntryTypeahead({ text, setText: changeText, field: inputRef });
+    track(inputRef.current);
+  }, [text, track]);
 
   const editText = (value: string, caret: number) => {
     pendingCaret.current = caret;
