@@ -1,3 +1,4 @@
+import { ACTIVITY_LOG_MIGRATION } from "./activity/migration.js";
 import type { Migration } from "./db.js";
 import { ENCRYPTION_MIGRATION } from "./encryption-migration.js";
 import { SYNC_MIGRATION } from "./sync-migration.js";
@@ -86,4 +87,5 @@ export const MIGRATIONS: readonly Migration[] = [
   ENCRYPTION_MIGRATION,
   THROTTLE_MIGRATION,
   SYNC_OPERATION_LOG_MIGRATION,
+  ACTIVITY_LOG_MIGRATION,
 ];
