@@ -100,6 +100,7 @@ export function TaskRow({
   return (
     <li
       className="task-item"
+      data-todo-id={todo.id}
       data-done={done ? "true" : undefined}
       data-dropped={dropped ? "true" : undefined}
     >
