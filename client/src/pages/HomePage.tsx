@@ -31,20 +31,24 @@ export default function HomePage() {
   return <TaskHome />;
 }
 
-/** Brings a done task's row into view in the Done tab and focuses it (the details dialog comes
- * with the task details). */
-function focusDoneRow(id: number) {
+const doneRow = (id: number) =>
+  document.querySelector<HTMLElement>(`.task-item[data-todo-id="${id}"]`);
+
+/** Brings a done task's row into view and focuses it (the details dialog comes with the task
+ * details); `reveal` switches to the Done tab when the current tab does not show the row. */
+function focusDoneRow(id: number, reveal: () => void) {
   let tries = 0;
   const look = () => {
-    const row = document.querySelector<HTMLElement>(`.task-item[data-todo-id="${id}"]`);
+    const row = doneRow(id);
     const target = row?.querySelector<HTMLElement>(".task-check") ?? row;
     if (target) {
       target.scrollIntoView({ block: "center", behavior: "smooth" });
       target.focus({ preventScroll: true });
-    } else if (++tries < 20) {
+    } else if (++tries < 30) {
       requestAnimationFrame(look);
     }
   };
+  if (!doneRow(id)) reveal();
   requestAnimationFrame(look);
 }
 
@@ -78,8 +82,7 @@ function TaskHome() {
   const openDone = useCallback(
     (id: number) => {
       setView("stream");
-      setParams({ stream: "done" });
-      focusDoneRow(id);
+      focusDoneRow(id, () => setParams({ stream: "done" }));
     },
     [setParams],
   );
