@@ -1,6 +1,6 @@
-// The activity sidebar: what was done today, today's log entries, and the activity log.
+// The activity sidebar: what was done today, today's log entries, and the activity log. Its
+// blocks are headed but unnamed sections, so the stream's rows stay the only regions of their names.
 
-import { useId } from "react";
 import { useTranslation } from "react-i18next";
 import { ActivityLog } from "./ActivityLog";
 import type { SidebarItem } from "./sidebar-items";
@@ -17,11 +17,10 @@ function Block({
   onOpen?: (id: number) => void;
 }) {
   const { t } = useTranslation("common");
-  const heading = useId();
   return (
-    <section className="sidebar-block" aria-labelledby={heading}>
+    <section className="sidebar-block">
       <header className="sidebar-head">
-        <h2 id={heading}>{title}</h2>
+        <h2>{title}</h2>
         <span className="sidebar-count">
           {t("sidebar.countToday", "{{n}} today", { n: count })}
         </span>
@@ -61,7 +60,6 @@ export function ActivitySidebar({
   onOpenLog?: (id: number) => void;
 }) {
   const { t } = useTranslation("common");
-  const activityHeading = useId();
   return (
     <aside className="activity-sidebar" aria-label={t("sidebar.label", "Activity sidebar")}>
       <Block
@@ -76,9 +74,9 @@ export function ActivitySidebar({
         items={logs}
         onOpen={onOpenLog}
       />
-      <section className="sidebar-block" aria-labelledby={activityHeading}>
+      <section className="sidebar-block">
         <header className="sidebar-head">
-          <h2 id={activityHeading}>{t("sidebar.activity", "Activity")}</h2>
+          <h2>{t("sidebar.activity", "Activity")}</h2>
         </header>
         <ActivityLog />
       </section>
