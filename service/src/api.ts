@@ -1,9 +1,11 @@
 import type { FastifyInstance } from "fastify";
 import { accountRoutes } from "./account-routes.js";
+import { activityRoutes } from "./activity/routes.js";
 import { authRoutes } from "./auth-routes.js";
 import { encryptionRoutes } from "./encryption-routes.js";
 import { notificationRoutes } from "./notification-routes.js";
 import { proofOfWorkRoutes } from "./proof-of-work.js";
+import { standInListRoutes } from "./stand-in-list-routes.js";
 import { syncRoutes } from "./sync-routes.js";
 import { taskEntryRoutes } from "./task-entry-routes.js";
 import { todoRoutes } from "./todo-routes.js";
@@ -21,4 +23,6 @@ export async function apiRoutes(app: FastifyInstance): Promise<void> {
   await app.register(todoRoutes);
   await app.register(taskEntryRoutes);
   await app.register(notificationRoutes);
+  await app.register(activityRoutes);
+  await app.register(standInListRoutes);
 }

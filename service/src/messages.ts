@@ -104,6 +104,10 @@ const MESSAGES = {
     en: "This todo is not a completed occurrence of a recurring todo",
     cs: "Tento úkol není splněný výskyt opakovaného úkolu",
   },
+  notFollowing: {
+    en: "You do not follow this person",
+    cs: "Tohoto člověka nesledujete",
+  },
 } satisfies Record<string, Record<Locale, string>>;
 
 export type MessageKey = keyof typeof MESSAGES;

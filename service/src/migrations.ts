@@ -1,3 +1,4 @@
+import { ACTIVITY_LOG_MIGRATION } from "./activity/migration.js";
 import type { Migration } from "./db.js";
 import { ENCRYPTION_MIGRATION } from "./encryption-migration.js";
 import { FOLLOWS_MIGRATION } from "./follows.js";
@@ -88,4 +89,5 @@ export const MIGRATIONS: readonly Migration[] = [
   THROTTLE_MIGRATION,
   SYNC_OPERATION_LOG_MIGRATION,
   FOLLOWS_MIGRATION,
+  ACTIVITY_LOG_MIGRATION,
 ];

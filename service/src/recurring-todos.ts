@@ -186,7 +186,20 @@ function alreadyUsed(record: StoredRecord, day: Day): boolean {
   return last !== null && last >= day;
 }
 
-export function completeRecurring(db: SqliteDatabase, userId: number, id: number, day: Day) {
+/** Sees each occurrence completed anew, with its template (activity producers listen here). */
+export type OccurrenceObserver = (
+  instance: StoredRecord,
+  template: StoredRecord,
+  now: string,
+) => void;
+
+export function completeRecurring(
+  db: SqliteDatabase,
+  userId: number,
+  id: number,
+  day: Day,
+  observe?: OccurrenceObserver,
+) {
   return db.transaction(() => {
     const now = new Date().toISOString();
     const record = template(db, userId, id);
@@ -195,12 +208,15 @@ export function completeRecurring(db: SqliteDatabase, userId: number, id: number
       const existing = liveRecords(db, userId, "todo").find(
         (r) => r.data.parent_recurring_id === record.id && r.data.occurrence_date === day,
       );
-      const instance = existing ?? createInstance(db, userId, record, day, now);
+      if (existing) return { completed_instance: recordView(existing), todo: recordView(record) };
+      const instance = createInstance(db, userId, record, day, now);
+      observe?.(instance, record, now);
       return { completed_instance: recordView(instance), todo: recordView(record) };
     }
     const advanced = advance(db, record, day);
     reopenSubtasks(db, userId, record.id);
     const instance = createInstance(db, userId, advanced, day, now);
+    observe?.(instance, advanced, now);
     return { completed_instance: recordView(instance), todo: recordView(advanced) };
   })();
 }

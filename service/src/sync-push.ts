@@ -226,12 +226,16 @@ function recordResult(
   };
 }
 
+/** Sees each record a push changed, before and after (activity producers listen here). */
+export type ChangeObserver = (before: JsonObject, after: StoredRecord) => void;
+
 function applyRecordOperation(
   db: SqliteDatabase,
   userId: number,
   operation: PushOperation,
   entityType: RecordType,
   now: string,
+  observe?: ChangeObserver,
 ): PushResult {
   const existing =
     findRecord(db, userId, entityType, operation.entity_client_id) ??
@@ -297,6 +301,7 @@ function applyRecordOperation(
       },
     };
     saveRecord(db, record);
+    observe?.(found.data, record);
   }
   return conflicts.length > 0
     ? recordResult(operation, "conflict", record, { conflicts, failed_shares: failed })
@@ -394,13 +399,14 @@ function applyOperation(
   userId: number,
   operation: PushOperation,
   now: string,
+  observe?: ChangeObserver,
 ): PushResult {
   const logged = findLoggedOperation(db, userId, operation.operation_id);
   if (logged) return replayedResult(db, userId, operation, logged);
   const result =
     operation.entity_type === "user_profile"
       ? applyProfileOperation(db, userId, operation)
-      : applyRecordOperation(db, userId, operation, operation.entity_type, now);
+      : applyRecordOperation(db, userId, operation, operation.entity_type, now, observe);
   logOperation(db, userId, operation.operation_id, {
     status: result.status,
     ...(result.conflicts ? { conflicts: result.conflicts } : {}),
@@ -413,10 +419,13 @@ export function applyPush(
   db: SqliteDatabase,
   userId: number,
   operations: readonly PushOperation[],
+  observe?: (before: JsonObject, after: StoredRecord, now: string) => void,
 ) {
   checkOperations(operations);
   return db.transaction(() => {
     const now = new Date().toISOString();
-    return operations.map((operation) => applyOperation(db, userId, operation, now));
+    const seen =
+      observe && ((before: JsonObject, after: StoredRecord) => observe(before, after, now));
+    return operations.map((operation) => applyOperation(db, userId, operation, now, seen));
   })();
 }

@@ -2,6 +2,8 @@
 // the push of queued operations. Every route serves only the signed-in user's own records.
 
 import type { FastifyInstance } from "fastify";
+import { announceActivity } from "./activity/record.js";
+import { becameCompleted, recordTaskFinished } from "./activity/task-producers.js";
 import { requireSignedIn, signedIn } from "./authenticate.js";
 import { ApiFailure } from "./errors.js";
 import { shareableFriends } from "./follows.js";
@@ -96,8 +98,14 @@ export async function syncRoutes(app: FastifyInstance): Promise<void> {
         throw new ApiFailure(409, "wrongAccount", "sync.error.wrongAccount");
       }
       try {
-        const results = applyPush(app.db, userId, operations);
+        const told: number[] = [];
+        const results = applyPush(app.db, userId, operations, (before, after, now) => {
+          if (after.entityType === "todo" && becameCompleted(before, after.data)) {
+            told.push(...recordTaskFinished(app.db, userId, after, now));
+          }
+        });
         announcePush(app.notifications, userId, results);
+        announceActivity(app.notifications, told);
         return { results, cursor: currentCursor(app.db, userId) };
       } catch (error) {
         if (error instanceof InvalidOperation) {

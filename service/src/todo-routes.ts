@@ -10,6 +10,8 @@ import {
   dismissRecurring,
   reorderTodos,
 } from "./recurring-todos.js";
+import { announceActivity } from "./activity/record.js";
+import { recordTaskFinished } from "./activity/task-producers.js";
 import { liveRecords, recordView } from "./sync-store.js";
 import { todoLists } from "./todo-list.js";
 
@@ -54,8 +56,12 @@ export async function todoRoutes(app: FastifyInstance): Promise<void> {
       const userId = signedIn(request).user.id;
       const { id } = request.params as { id: number };
       const day = checkLocalDate((request.body as { local_date: string }).local_date);
-      const answer = completeRecurring(app.db, userId, id, day);
+      const told: number[] = [];
+      const answer = completeRecurring(app.db, userId, id, day, (instance, template, now) =>
+        told.push(...recordTaskFinished(app.db, userId, instance, now, template)),
+      );
       app.notifications.notify(userId, "todo_updated");
+      announceActivity(app.notifications, told);
       return answer;
     },
   );

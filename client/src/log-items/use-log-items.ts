@@ -22,11 +22,12 @@ export async function readDayLogItems(
   return decryptLogItems(log_items, key, salt);
 }
 
-/** Today's log items, read under ["log-items", <today>]. */
-export function useTodayLogItems() {
+/** Today's log items, read under ["log-items", <today>]; `now` names the day (a screen that
+ * follows the clock passes its own). */
+export function useTodayLogItems(now: Date = new Date()) {
   const userId = useCurrentUser().data?.id ?? null;
   const { key, salt } = useEncryption();
-  const today = localDayOf(new Date());
+  const today = localDayOf(now);
   return useQuery({
     queryKey: dayLogItemsKey(today),
     queryFn: () => readDayLogItems(userId, today, key, salt),

@@ -1,17 +1,58 @@
-import type { TodoLists } from "@quorvel/domain";
-import { useEffect } from "react";
+import { EMPTY_TODO_LISTS, localDayOf, localDayOfTimestamp, type TodoLists } from "@quorvel/domain";
+import { useCallback, useEffect, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
+import { useSearchParams } from "react-router";
+import { ActivitySidebar } from "../activity/ActivitySidebar";
+import { doneRows, logRows } from "../activity/sidebar-items";
+import { CoachGoalStrip, type ActiveCoach } from "../home/CoachGoalStrip";
+import { StreamActivitySwitch, type HomeView } from "../home/StreamActivitySwitch";
+import { SuperAdminNotice } from "../home/SuperAdminNotice";
+import { useStripLists } from "../home/strip-queries";
+import { useCurrentUser } from "../lib/auth/current-user";
+import { useTodayLogItems } from "../log-items";
+import { useEncryption } from "../offline/encryption";
+import { useFriendTimeline } from "../social/use-friend-timeline";
+import { useDeferredParsing } from "../tasks/deferred-parses";
 import { markFirstTaskRow } from "../tasks/first-row-mark";
 import { QuickAdd } from "../tasks/QuickAdd";
 import { TaskStream } from "../tasks/TaskStream";
+import { doneTodayItems } from "../tasks/timeline/done-today";
 import { DoneTodayTimeline } from "../tasks/timeline/DoneTodayTimeline";
-import { EMPTY_TODO_LISTS } from "@quorvel/domain";
-import { useDeferredParsing } from "../tasks/deferred-parses";
+import { useNow } from "../tasks/timeline/use-now";
 import { useListRefresh } from "../tasks/use-list-refresh";
+import { useNarrowScreen } from "../tasks/use-narrow-screen";
 import { useTodoLists } from "../tasks/use-todo-lists";
+import "../home/home.css";
 import "../tasks/tasks.css";
 
 export default function HomePage() {
+  const user = useCurrentUser().data;
+  if (user?.role === "super_admin") return <SuperAdminNotice />;
+  return <TaskHome />;
+}
+
+const doneRow = (id: number) =>
+  document.querySelector<HTMLElement>(`.task-item[data-todo-id="${id}"]`);
+
+/** Brings a done task's row into view and focuses it (the details dialog comes with the task
+ * details); `reveal` switches to the Done tab when the current tab does not show the row. */
+function focusDoneRow(id: number, reveal: () => void) {
+  let tries = 0;
+  const look = () => {
+    const row = doneRow(id);
+    const target = row?.querySelector<HTMLElement>(".task-check") ?? row;
+    if (target) {
+      target.scrollIntoView({ block: "center", behavior: "smooth" });
+      target.focus({ preventScroll: true });
+    } else if (++tries < 30) {
+      requestAnimationFrame(look);
+    }
+  };
+  if (!doneRow(id)) reveal();
+  requestAnimationFrame(look);
+}
+
+function TaskHome() {
   const { t } = useTranslation("common");
   const todos = useTodoLists();
   useListRefresh();
@@ -21,12 +62,66 @@ export default function HomePage() {
   useEffect(() => {
     if (hasRows) markFirstTaskRow();
   }, [hasRows]);
+
+  const narrow = useNarrowScreen();
+  const [view, setView] = useState<HomeView>("stream");
+  const [coach, setCoach] = useState<ActiveCoach | null>(null);
+  const strip = useStripLists();
+  const now = useNow();
+  const today = localDayOf(now);
+  const { hasKey } = useEncryption();
+  const friends = useFriendTimeline(now);
+  const todayLogs = useTodayLogItems(now);
+  // The sidebar lists what was logged today and also written down today.
+  const logItems = useMemo(
+    () => (todayLogs.data ?? []).filter((item) => localDayOfTimestamp(item.created_at) === today),
+    [todayLogs.data, today],
+  );
+  const done = useMemo(
+    () => doneRows(doneTodayItems(lists, today), hasKey),
+    [lists, today, hasKey],
+  );
+  const logs = useMemo(() => logRows(logItems, hasKey), [logItems, hasKey]);
+
+  const [, setParams] = useSearchParams();
+  const openDone = useCallback(
+    (id: number) => {
+      setView("stream");
+      focusDoneRow(id, () => setParams({ stream: "done" }));
+    },
+    [setParams],
+  );
+
+  const showStream = !narrow || view === "stream";
+  const sidebar = <ActivitySidebar done={done} logs={logs} onOpenDone={openDone} />;
   return (
-    <div className="home-page">
-      <h1 className="visually-hidden">{t("nav.today", "Today")}</h1>
-      <QuickAdd ready={todos.isSuccess} />
-      <DoneTodayTimeline lists={lists} />
-      <TaskStream lists={lists} loaded={todos.isSuccess} />
+    <div className="home-page" data-layout={narrow ? "narrow" : "wide"}>
+      <div className="home-main">
+        <h1 className="visually-hidden">{t("nav.today", "Today")}</h1>
+        <CoachGoalStrip
+          coaches={strip.coaches}
+          goals={strip.goals}
+          active={coach}
+          onChoose={setCoach}
+        />
+        <QuickAdd ready={todos.isSuccess} coach={coach} />
+        {narrow && (
+          <StreamActivitySwitch
+            view={view}
+            onChange={setView}
+            activityCount={done.length + logs.length}
+          />
+        )}
+        {showStream ? (
+          <>
+            <DoneTodayTimeline lists={lists} friends={friends} />
+            <TaskStream lists={lists} loaded={todos.isSuccess} />
+          </>
+        ) : (
+          sidebar
+        )}
+      </div>
+      {!narrow && sidebar}
     </div>
   );
 }

@@ -115,6 +115,7 @@ export function TaskRow({
       style={item?.style}
       className="task-item"
       data-dragging={item?.dragging ? "true" : undefined}
+      data-todo-id={todo.id}
       data-done={done ? "true" : undefined}
       data-dropped={dropped ? "true" : undefined}
     >

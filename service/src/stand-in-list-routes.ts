@@ -1,0 +1,23 @@
+// Lists the home screen reads whose features are not built yet: the people followed and what a
+// followed friend shares, the selected coaches and the active goals. Nobody can follow anyone,
+// select a coach or keep a goal yet, so they answer as for a person who has done none of that:
+// empty lists, and "not followed" for a friend's privacy and timeline.
+
+import type { FastifyInstance } from "fastify";
+import { requireSignedIn } from "./authenticate.js";
+import { ApiFailure } from "./errors.js";
+
+const notFollowed = () => new ApiFailure(404, "notFollowing", "follows.error.notFollowing");
+
+export async function standInListRoutes(app: FastifyInstance): Promise<void> {
+  app.addHook("onRequest", requireSignedIn);
+  app.get("/follows/following", async () => ({ following: [] }));
+  app.get("/follows/privacy/:friendId", async () => {
+    throw notFollowed();
+  });
+  app.get("/follows/p/:profileId/timeline-activity", async () => {
+    throw notFollowed();
+  });
+  app.get("/coaches/selected", async () => ({ coaches: [] }));
+  app.get("/goals/selected", async () => ({ goals: [] }));
+}
