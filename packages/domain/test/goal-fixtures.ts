@@ -75,7 +75,7 @@ export function logItem(fields: Record<string, unknown> = {}): Record<string, un
 
 export const tags = (...names: string[]) => names.map((name) => ({ name, color: "#888888" }));
 
-export function goal(fields: Partial<Goal> & Record<string, unknown> = {}): Goal {
+export function goal(fields: Record<string, unknown> = {}): Goal {
   const id = nextId++;
   return {
     id,
@@ -113,8 +113,8 @@ export function evaluate(goals: unknown[], run: Run): Goal[] {
 }
 
 /** The evaluated goal of one condition item. */
-export function evaluateOne(item: unknown, run: Run, fields: Partial<Goal> = {}): Goal {
-  const [evaluated] = evaluate([goal({ conditions: [item as never], ...fields })], run);
+export function evaluateOne(item: unknown, run: Run, fields: Record<string, unknown> = {}): Goal {
+  const [evaluated] = evaluate([goal({ conditions: [item], ...fields })], run);
   if (!evaluated) throw new Error("no goal evaluated");
   return evaluated;
 }
