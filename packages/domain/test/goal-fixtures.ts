@@ -26,14 +26,16 @@ const wallAsUtc = (day: Day, hour: number, minute: number) => {
   return Date.UTC(year, month - 1, date, hour, minute);
 };
 
+/** +05:45 all year; the name wins over the offset beside it. */
+export const ZONE_NAME_SETTING: ZoneSetting = {
+  name: "zone name (Asia/Kathmandu)",
+  preferences: { timezone_name: " Asia/Kathmandu ", timezone_offset: -7 },
+  at: (day, hour = 12, minute = 0) =>
+    new Date(wallAsUtc(day, hour, minute) - 345 * 60_000).toISOString().replace("Z", "+00:00"),
+};
+
 export const ZONE_SETTINGS: ZoneSetting[] = [
-  {
-    // +05:45 all year; the name wins over the offset beside it.
-    name: "zone name (Asia/Kathmandu)",
-    preferences: { timezone_name: " Asia/Kathmandu ", timezone_offset: -7 },
-    at: (day, hour = 12, minute = 0) =>
-      new Date(wallAsUtc(day, hour, minute) - 345 * 60_000).toISOString().replace("Z", "+00:00"),
-  },
+  ZONE_NAME_SETTING,
   {
     // A blank name is no name; timestamps without a zone designator are UTC.
     name: "fixed offset (-3.5 h)",

@@ -131,14 +131,14 @@ export function createEvaluationContext(input: EvaluationInput): EvaluationConte
   const today = clock.local(now.getTime())?.day ?? localDayOf(now);
   const tasks: TaskFacts[] = [];
   const taskById = new Map<unknown, TaskFacts>();
-  for (const record of input.tasks ?? []) {
+  for (const record of Array.isArray(input.tasks) ? input.tasks : []) {
     if (!isLive(record)) continue;
     const facts = new TaskFacts(record, clock);
     tasks.push(facts);
     if (!taskById.has(facts.id)) taskById.set(facts.id, facts);
   }
   const logItems: LogFacts[] = [];
-  for (const record of input.logItems ?? []) {
+  for (const record of Array.isArray(input.logItems) ? input.logItems : []) {
     if (isLive(record)) logItems.push(new LogFacts(record, clock));
   }
   return {
