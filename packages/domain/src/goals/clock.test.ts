@@ -1,7 +1,9 @@
 import fc from "fast-check";
 import { describe, expect, it } from "vitest";
 import { localDayOf } from "../days.js";
-import { Clock, instantOf } from "./clock.js";
+import { Clock, instantOf, localText, type LocalTime } from "./clock.js";
+
+const textOf = (local: LocalTime | null) => (local === null ? null : localText(local));
 
 /** Local wall time of an instant in a zone, straight from the formatter. */
 function zoneText(ms: number, zone: string): string {
@@ -57,7 +59,7 @@ describe("local time of an instant", () => {
       const clock = new Clock(zone, 5);
       fc.assert(
         fc.property(instants, (ms) => {
-          expect(clock.local(ms)?.text).toBe(zoneText(ms, zone));
+          expect(textOf(clock.local(ms))).toBe(zoneText(ms, zone));
         }),
         { numRuns: 300 },
       );
@@ -68,8 +70,8 @@ describe("local time of an instant", () => {
     const clock = new Clock("America/Santiago", null);
     // Clocks went from 24:00 to 01:00 on 2026-09-06 (−04 to −03).
     const before = Date.UTC(2026, 8, 6, 3, 59);
-    expect(clock.local(before)?.text).toBe("2026-09-05T23:59:00");
-    expect(clock.local(before + 60_000)?.text).toBe("2026-09-06T01:00:00");
+    expect(textOf(clock.local(before))).toBe("2026-09-05T23:59:00");
+    expect(textOf(clock.local(before + 60_000))).toBe("2026-09-06T01:00:00");
   });
 
   it.each([
@@ -78,7 +80,7 @@ describe("local time of an instant", () => {
     ["an unknown zone name falls to the offset", "Mars/Olympus", 2, "2026-03-11T02:00:00", 2],
   ])("%s", (_, name, offset, text, hour) => {
     const local = new Clock(name, offset).local(Date.UTC(2026, 2, 11));
-    expect(local?.text).toBe(text);
+    expect(textOf(local)).toBe(text);
     expect(local?.hour).toBe(hour);
   });
 

@@ -15,8 +15,14 @@ export interface LocalTime {
   day: Day;
   /** 0–23 */
   hour: number;
-  /** `yyyy-MM-ddTHH:mm:ss`, comparable as text. */
-  text: string;
+  /** Whole seconds since local midnight. */
+  second: number;
+}
+
+/** `yyyy-MM-ddTHH:mm:ss` of a local time, comparable as text. */
+export function localText({ day, second }: LocalTime): string {
+  const hour = Math.floor(second / 3600);
+  return `${day}T${pad2(hour)}:${pad2(Math.floor(second / 60) % 60)}:${pad2(second % 60)}`;
 }
 
 /** Milliseconds of a timestamp: no zone designator means UTC, a bare day is midnight UTC. */
@@ -30,13 +36,13 @@ const pad2 = (n: number) => (n < 10 ? `0${n}` : String(n));
 
 export class Clock {
   private readonly offsetAt: (ms: number) => number;
-  /** Zone offsets (minutes) at the start and end of each UTC day looked up, by day number. */
-  private readonly dayOffsets = new Map<number, number | null>();
+  /** Day texts by day number: records share a few hundred days. */
+  private readonly days = new Map<number, Day>();
 
   constructor(timezoneName: unknown, timezoneOffset: unknown) {
-    const format = zoneFormat(timezoneName);
-    if (format) {
-      this.offsetAt = (ms) => this.zoneOffset(format, ms);
+    const zone = namedZone(timezoneName);
+    if (zone) {
+      this.offsetAt = (ms) => zoneOffset(zone, ms);
     } else if (
       typeof timezoneOffset === "number" &&
       Number.isFinite(timezoneOffset) &&
@@ -45,7 +51,8 @@ export class Clock {
       const minutes = timezoneOffset * 60;
       this.offsetAt = () => minutes;
     } else {
-      this.offsetAt = (ms) => -new Date(ms).getTimezoneOffset();
+      const deviceDays = new Map<number, number | null>();
+      this.offsetAt = (ms) => dayOffset(deviceDays, deviceOffset, ms);
     }
   }
 
@@ -54,11 +61,13 @@ export class Clock {
     const shifted = ms + this.offsetAt(ms) * MS_PER_MINUTE;
     if (!Number.isFinite(shifted) || Math.abs(shifted) > 8.64e15) return null;
     const dayNo = Math.floor(shifted / MS_PER_DAY);
-    const inDay = Math.floor((shifted - dayNo * MS_PER_DAY) / 1000);
-    const hour = Math.floor(inDay / 3600);
-    const day = dayFromNumber(dayNo);
-    const text = `${day}T${pad2(hour)}:${pad2(Math.floor(inDay / 60) % 60)}:${pad2(inDay % 60)}`;
-    return { ms, day, hour, text };
+    const second = Math.floor((shifted - dayNo * MS_PER_DAY) / 1000);
+    let day = this.days.get(dayNo);
+    if (day === undefined) {
+      day = dayFromNumber(dayNo);
+      this.days.set(dayNo, day);
+    }
+    return { ms, day, hour: Math.floor(second / 3600), second };
   }
 
   /** The local day of a timestamp (see `instantOf`). */
@@ -66,24 +75,34 @@ export class Clock {
     const ms = instantOf(value);
     return ms === null ? null : (this.local(ms)?.day ?? null);
   }
-
-  /**
-   * The named zone's offset at an instant. A zone changes its offset at most a few times a year,
-   * so when the offsets at both ends of the UTC day agree that offset holds all day; only days
-   * with a change ask the formatter for the instant itself.
-   */
-  private zoneOffset(format: Intl.DateTimeFormat, ms: number): number {
-    const dayNo = Math.floor(ms / MS_PER_DAY);
-    let offset = this.dayOffsets.get(dayNo);
-    if (offset === undefined) {
-      const start = formatOffset(format, dayNo * MS_PER_DAY);
-      const end = formatOffset(format, (dayNo + 1) * MS_PER_DAY);
-      offset = start === end ? start : null;
-      this.dayOffsets.set(dayNo, offset);
-    }
-    return offset ?? formatOffset(format, ms);
-  }
 }
+
+/**
+ * The named zone's offset at an instant. A zone changes its offset at most a few times a year,
+ * so when the offsets at both ends of the UTC day agree that offset holds all day; only days
+ * with a change ask the formatter for the instant itself. Offsets found are kept per zone.
+ */
+function zoneOffset(zone: NamedZone, ms: number): number {
+  return dayOffset(zone.dayOffsets, (at) => formatOffset(zone.format, at), ms);
+}
+
+/** The offset at `ms` through a cache of whole UTC days without a change (see `zoneOffset`). */
+function dayOffset(
+  days: Map<number, number | null>,
+  offsetAt: (ms: number) => number,
+  ms: number,
+): number {
+  const dayNo = Math.floor(ms / MS_PER_DAY);
+  let offset = days.get(dayNo);
+  if (offset === undefined) {
+    const start = offsetAt(dayNo * MS_PER_DAY);
+    offset = start === offsetAt((dayNo + 1) * MS_PER_DAY) ? start : null;
+    days.set(dayNo, offset);
+  }
+  return offset ?? offsetAt(ms);
+}
+
+const deviceOffset = (ms: number) => -new Date(ms).getTimezoneOffset();
 
 /** Minutes the zone of `format` is ahead of UTC at an instant. */
 function formatOffset(format: Intl.DateTimeFormat, ms: number): number {
@@ -103,17 +122,25 @@ function formatOffset(format: Intl.DateTimeFormat, ms: number): number {
   return Math.round((asUtc - whole) / MS_PER_MINUTE);
 }
 
-const formats = new Map<string, Intl.DateTimeFormat | null>();
+interface NamedZone {
+  format: Intl.DateTimeFormat;
+  /** Offsets (minutes) of whole UTC days by day number; null for a day with a change. */
+  dayOffsets: Map<number, number | null>;
+}
 
-/** A formatter of calendar parts in the named zone; null for a blank or unknown name. */
-function zoneFormat(name: unknown): Intl.DateTimeFormat | null {
+/** Zones by name, kept for the process: a zone's rules do not change while it runs. */
+const zones = new Map<string, NamedZone | null>();
+const MAX_ZONES = 64;
+
+/** A named zone; null for a blank or unknown name. */
+function namedZone(name: unknown): NamedZone | null {
   if (typeof name !== "string" || name.trim() === "") return null;
-  const zone = name.trim();
-  let format = formats.get(zone);
-  if (format === undefined) {
+  const key = name.trim();
+  let zone = zones.get(key);
+  if (zone === undefined) {
     try {
-      format = new Intl.DateTimeFormat("en-US", {
-        timeZone: zone,
+      const format = new Intl.DateTimeFormat("en-US", {
+        timeZone: key,
         hourCycle: "h23",
         year: "numeric",
         month: "numeric",
@@ -122,10 +149,13 @@ function zoneFormat(name: unknown): Intl.DateTimeFormat | null {
         minute: "numeric",
         second: "numeric",
       });
+      zone = { format, dayOffsets: new Map() };
     } catch {
-      format = null; // an unknown zone name: the offset or the device's zone decides
+      zone = null; // an unknown zone name: the offset or the device's zone decides
     }
-    formats.set(zone, format);
+    // A service evaluating for many users meets many names; the cache stays small.
+    if (zones.size >= MAX_ZONES) zones.clear();
+    zones.set(key, zone);
   }
-  return format;
+  return zone;
 }

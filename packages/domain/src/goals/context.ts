@@ -9,22 +9,9 @@ import type { EvaluationInput, WeekStart } from "./types.js";
 
 type Raw = Record<string, unknown>;
 
-/** A local time worked out on first use; null when the timestamp is absent or unreadable. */
-class LazyTime {
-  private value: LocalTime | null | undefined;
-
-  constructor(
-    private readonly raw: unknown,
-    private readonly clock: Clock,
-  ) {}
-
-  get(): LocalTime | null {
-    if (this.value === undefined) {
-      const ms = instantOf(this.raw);
-      this.value = ms === null ? null : this.clock.local(ms);
-    }
-    return this.value;
-  }
+function localOf(value: unknown, clock: Clock): LocalTime | null {
+  const ms = instantOf(value);
+  return ms === null ? null : clock.local(ms);
 }
 
 /** Lowercased tag names of a record's `hashtags` (objects with `name`). */
@@ -37,20 +24,55 @@ function tagNames(value: unknown): string[] {
   return names;
 }
 
+/** The day fields the evaluator reads from a task. */
+export type TaskDayField =
+  | "due_date"
+  | "next_occurrence_date"
+  | "pinned_to_today_date"
+  | "finish_between_start"
+  | "finish_between_end";
+
+type RuleDayField = "start_date" | "last_occurrence_date";
+
+/** A day written as a day or a timestamp (its first 10 characters), or null. */
+const dayOf = (value: unknown): Day | null =>
+  typeof value === "string" ? parseDay(value.length === 10 ? value : value.slice(0, 10)) : null;
+
+/** Unset facts are `undefined` until first asked for. */
 export class TaskFacts {
   readonly id: unknown;
-  readonly completed: LazyTime;
-  readonly created: LazyTime;
+  readonly isRecurring: boolean;
+  private completed: LocalTime | null | undefined;
+  private created: LocalTime | null | undefined;
   private tags: string[] | undefined;
   private lowerTitle: string | undefined;
+  // One slot per day field keeps every task object the same shape.
+  private due: Day | null | undefined = undefined;
+  private next: Day | null | undefined = undefined;
+  private pinned: Day | null | undefined = undefined;
+  private finishStart: Day | null | undefined = undefined;
+  private finishEnd: Day | null | undefined = undefined;
+  private ruleStart: Day | null | undefined = undefined;
+  private ruleLast: Day | null | undefined = undefined;
 
   constructor(
     readonly raw: Raw,
-    clock: Clock,
+    private readonly clock: Clock,
   ) {
     this.id = raw.id;
-    this.completed = new LazyTime(raw.completed_at, clock);
-    this.created = new LazyTime(raw.created_at, clock);
+    this.isRecurring = isRecord(raw.recurrence);
+  }
+
+  /** Local completion time, or null. */
+  completedAt(): LocalTime | null {
+    if (this.completed === undefined) this.completed = localOf(this.raw.completed_at, this.clock);
+    return this.completed;
+  }
+
+  /** Local creation time, or null. */
+  createdAt(): LocalTime | null {
+    if (this.created === undefined) this.created = localOf(this.raw.created_at, this.clock);
+    return this.created;
   }
 
   get tagNames(): string[] {
@@ -62,41 +84,60 @@ export class TaskFacts {
       typeof this.raw.title === "string" ? this.raw.title.toLowerCase() : "");
   }
 
-  get isCompleted(): boolean {
-    return this.raw.is_completed === true;
+  day(field: TaskDayField): Day | null {
+    switch (field) {
+      case "due_date":
+        return this.due === undefined ? (this.due = dayOf(this.raw.due_date)) : this.due;
+      case "next_occurrence_date":
+        return this.next === undefined
+          ? (this.next = dayOf(this.raw.next_occurrence_date))
+          : this.next;
+      case "pinned_to_today_date":
+        return this.pinned === undefined
+          ? (this.pinned = dayOf(this.raw.pinned_to_today_date))
+          : this.pinned;
+      case "finish_between_start":
+        return this.finishStart === undefined
+          ? (this.finishStart = dayOf(this.raw.finish_between_start))
+          : this.finishStart;
+      default:
+        return this.finishEnd === undefined
+          ? (this.finishEnd = dayOf(this.raw.finish_between_end))
+          : this.finishEnd;
+    }
   }
 
-  get isRecurring(): boolean {
-    return isRecord(this.raw.recurrence);
-  }
-
-  /** A day field (first 10 characters of a day or timestamp), or null. */
-  day(field: string): Day | null {
-    const value = this.raw[field];
-    return typeof value === "string" ? parseDay(value.slice(0, 10)) : null;
-  }
-
-  /** A field of the recurrence rule read as a day. */
-  ruleDay(field: string): Day | null {
+  /** A day field of the recurrence rule. */
+  ruleDay(field: RuleDayField): Day | null {
     const rule = this.raw.recurrence;
-    if (!isRecord(rule)) return null;
-    const value = rule[field];
-    return typeof value === "string" ? parseDay(value.slice(0, 10)) : null;
+    if (field === "start_date") {
+      if (this.ruleStart === undefined)
+        this.ruleStart = isRecord(rule) ? dayOf(rule.start_date) : null;
+      return this.ruleStart;
+    }
+    if (this.ruleLast === undefined) {
+      this.ruleLast = isRecord(rule) ? dayOf(rule.last_occurrence_date) : null;
+    }
+    return this.ruleLast;
   }
 }
 
 export class LogFacts {
   readonly id: unknown;
-  readonly created: LazyTime;
+  private created: LocalTime | null | undefined;
   private tags: string[] | undefined;
   private lowerTitle: string | undefined;
 
   constructor(
     readonly raw: Raw,
-    clock: Clock,
+    private readonly clock: Clock,
   ) {
     this.id = raw.id;
-    this.created = new LazyTime(raw.created_at, clock);
+  }
+
+  createdAt(): LocalTime | null {
+    if (this.created === undefined) this.created = localOf(this.raw.created_at, this.clock);
+    return this.created;
   }
 
   get tagNames(): string[] {
@@ -111,6 +152,9 @@ export class LogFacts {
 
 export interface EvaluationContext {
   readonly tasks: readonly TaskFacts[];
+  /** The completed tasks, and the open ones (neither completed nor dropped). */
+  readonly completedTasks: readonly TaskFacts[];
+  readonly openTasks: readonly TaskFacts[];
   readonly logItems: readonly LogFacts[];
   readonly taskById: ReadonlyMap<unknown, TaskFacts>;
   readonly now: Date;
@@ -118,6 +162,8 @@ export interface EvaluationContext {
   readonly weekStart: WeekStart;
   readonly clock: Clock;
 }
+
+const hasId = (record: Raw) => typeof record.id === "number" || typeof record.id === "string";
 
 const isLive = (record: unknown): record is Raw =>
   isRecord(record) && (record.deleted_at === undefined || record.deleted_at === null);
@@ -131,18 +177,26 @@ export function createEvaluationContext(input: EvaluationInput): EvaluationConte
   const today = clock.local(now.getTime())?.day ?? localDayOf(now);
   const tasks: TaskFacts[] = [];
   const taskById = new Map<unknown, TaskFacts>();
+  // A record listed twice (an id seen before) counts once: the first one is kept.
   for (const record of Array.isArray(input.tasks) ? input.tasks : []) {
-    if (!isLive(record)) continue;
+    if (!isLive(record) || (hasId(record) && taskById.has(record.id))) continue;
     const facts = new TaskFacts(record, clock);
     tasks.push(facts);
-    if (!taskById.has(facts.id)) taskById.set(facts.id, facts);
+    if (hasId(record)) taskById.set(record.id, facts);
   }
   const logItems: LogFacts[] = [];
+  const logIds = new Set<unknown>();
   for (const record of Array.isArray(input.logItems) ? input.logItems : []) {
-    if (isLive(record)) logItems.push(new LogFacts(record, clock));
+    if (!isLive(record) || (hasId(record) && logIds.has(record.id))) continue;
+    logItems.push(new LogFacts(record, clock));
+    if (hasId(record)) logIds.add(record.id);
   }
   return {
     tasks,
+    completedTasks: tasks.filter((task) => task.raw.is_completed === true),
+    openTasks: tasks.filter(
+      (task) => task.raw.is_completed !== true && task.raw.is_dropped !== true,
+    ),
     logItems,
     taskById,
     now,

@@ -61,18 +61,17 @@ export function countAllFinished(
     window && condition.period === "week" && condition.interval === 1
       ? [0, 0, 0, 0, 0, 0, 0]
       : null;
-  const seen = new Set<unknown>();
   let done = 0;
   let total = 0;
   let latest: number | null = null;
   for (const task of context.tasks) {
-    if (!isWalked(task) || seen.has(task.id)) continue;
+    if (!isWalked(task)) continue;
     const completed = task.raw.is_completed === true;
     const lastOccurrence = task.ruleDay("last_occurrence_date");
     let doneDay: Day | null = null;
     if (window) {
       if (completed) {
-        doneDay = task.completed.get()?.day ?? null;
+        doneDay = task.completedAt()?.day ?? null;
         if (doneDay === null || !inWindow(doneDay, window)) continue;
       } else if (task.isRecurring) {
         const start = task.ruleDay("start_date");
@@ -88,7 +87,6 @@ export function countAllFinished(
       }
     }
     if (!matchesTask(set, task, "actionable", context)) continue;
-    seen.add(task.id);
     total += 1;
     const isDone = completed || (window ? doneDay !== null : lastOccurrence !== null);
     if (!isDone) continue;
@@ -97,7 +95,7 @@ export function countAllFinished(
       const index = daysBetween(window.start, doneDay);
       if (index >= 0 && index < 7) daily[index] = (daily[index] ?? 0) + 1;
     }
-    const completion = completed ? task.completed.get() : null;
+    const completion = completed ? task.completedAt() : null;
     if (completion && (latest === null || completion.ms > latest)) latest = completion.ms;
   }
   return { done, total, daily, latest };
@@ -111,10 +109,10 @@ interface EventCount {
 }
 
 /**
- * Distinct records whose event day lies in the window (and, separately, in the current week),
+ * Records (distinct by id, see the context) whose event day lies in the window (and, separately, in the current week),
  * kept per day of the week. Without a window only the latest matching event is looked for.
  */
-function countEvents<T extends { id: unknown }>(
+function countEvents<T>(
   records: readonly T[],
   event: (record: T) => { day: Day; ms: number } | null,
   matches: (record: T) => boolean,
@@ -122,7 +120,6 @@ function countEvents<T extends { id: unknown }>(
   week: DayWindow,
 ): EventCount {
   const daily = [0, 0, 0, 0, 0, 0, 0];
-  const seen = new Set<unknown>();
   let count = 0;
   let weekly = 0;
   let latest: number | null = null;
@@ -132,8 +129,7 @@ function countEvents<T extends { id: unknown }>(
     const inPeriod = window === null || inWindow(at.day, window);
     const inWeek = inWindow(at.day, week);
     if (!inPeriod && !inWeek) continue;
-    if (seen.has(record.id) || !matches(record)) continue;
-    seen.add(record.id);
+    if (!matches(record)) continue;
     if (inPeriod && (latest === null || at.ms > latest)) latest = at.ms;
     if (window === null) continue;
     if (inPeriod) count += 1;
@@ -146,10 +142,8 @@ function countEvents<T extends { id: unknown }>(
   return { count, weekly, daily, latest };
 }
 
-const timeOf = (lazy: { get(): { day: Day; ms: number } | null }) => lazy.get();
-
 function completionOf(task: TaskFacts) {
-  return task.raw.is_completed === true ? timeOf(task.completed) : null;
+  return task.raw.is_completed === true ? task.completedAt() : null;
 }
 
 /** The result of one readable condition and its latest counted event. */
@@ -174,7 +168,7 @@ export function countCondition(condition: ReadCondition, context: EvaluationCont
     events = window
       ? countEvents(
           context.logItems,
-          (item) => timeOf(item.created),
+          (item) => item.createdAt(),
           (item) => matchesLog(set, item),
           window,
           week,
@@ -186,8 +180,8 @@ export function countCondition(condition: ReadCondition, context: EvaluationCont
     events =
       window || mode === "completed"
         ? countEvents(
-            context.tasks,
-            mode === "completed" ? completionOf : (task) => timeOf(task.created),
+            mode === "completed" ? context.completedTasks : context.tasks,
+            mode === "completed" ? completionOf : (task) => task.createdAt(),
             (task) => matchesTask(set, task, mode, context),
             window,
             week,

@@ -3,6 +3,7 @@
 // A filter whose value has the wrong type answers false: it counts nothing.
 
 import type { Day } from "../days.js";
+import { localText } from "./clock.js";
 import type { EvaluationContext, LogFacts, TaskFacts } from "./context.js";
 import type { ReadFilter } from "./read.js";
 import type { Logic } from "./types.js";
@@ -39,12 +40,6 @@ export function compareNumber(actual: unknown, operator: string, value: unknown)
   }
 }
 
-/** The lowercased tag names a filter asks for; null when its value is not a non-empty list. */
-function wantedTags(value: unknown): string[] | null {
-  if (!Array.isArray(value) || value.length === 0) return null;
-  return value.map((tag) => (typeof tag === "string" ? tag.toLowerCase() : "\u0000"));
-}
-
 function tagsMatch(names: readonly string[], operator: string, wanted: readonly string[]): boolean {
   return operator === "contains_all"
     ? wanted.every((tag) => names.includes(tag))
@@ -65,10 +60,10 @@ function normalTime(value: unknown): string | null {
  * 23:59:59), compared as local text; null without a completion time or a due date.
  */
 export function finishedOnTime(task: TaskFacts): boolean | null {
-  const completed = task.completed.get();
+  const completed = task.completedAt();
   const due = task.day("due_date");
   if (completed === null || due === null) return null;
-  return completed.text <= `${due}T${normalTime(task.raw.due_time) ?? "23:59:59"}`;
+  return localText(completed) <= `${due}T${normalTime(task.raw.due_time) ?? "23:59:59"}`;
 }
 
 /** On the agenda of `today`. */
@@ -92,7 +87,7 @@ export function isOnTodayAgenda(task: TaskFacts, today: Day): boolean {
     !task.isRecurring &&
     raw.someday !== true &&
     raw.is_stale !== true &&
-    task.created.get()?.day === today
+    task.createdAt()?.day === today
   );
 }
 
@@ -119,10 +114,8 @@ function itemType(task: TaskFacts, value: unknown, mode: MatchMode, today: Day):
 function taskFilter(filter: ReadFilter, task: TaskFacts, mode: MatchMode, today: Day): Answer {
   const { operator, value } = filter;
   switch (filter.field) {
-    case "hashtags": {
-      const wanted = wantedTags(value);
-      return wanted !== null && tagsMatch(task.tagNames, operator, wanted);
-    }
+    case "hashtags":
+      return filter.tags !== null && tagsMatch(task.tagNames, operator, filter.tags);
     case "effort_category":
       return typeof value === "string" && task.raw.effort_category === value;
     case "finished_on_time": {
@@ -132,15 +125,15 @@ function taskFilter(filter: ReadFilter, task: TaskFacts, mode: MatchMode, today:
       return onTime !== null && onTime === value;
     }
     case "contains_word":
-      return typeof value === "string" && task.title.includes(value.toLowerCase());
+      return filter.word !== null && task.title.includes(filter.word);
     case "item_type":
       return itemType(task, value, mode, today);
     case "duration_minutes":
       return compareNumber(task.raw.duration_minutes, operator, value);
     case "created_at":
-      return compareNumber(task.created.get()?.hour, operator, value);
+      return compareNumber(task.createdAt()?.hour, operator, value);
     case "completed_at":
-      return compareNumber(task.completed.get()?.hour, operator, value);
+      return compareNumber(task.completedAt()?.hour, operator, value);
     case "":
       return false; // a filter that could not be read
     default:
@@ -152,7 +145,7 @@ function logFilter(filter: ReadFilter, item: LogFacts): Answer {
   const { operator, value } = filter;
   switch (filter.field) {
     case "hashtags": {
-      const wanted = wantedTags(value);
+      const wanted = filter.tags;
       if (wanted === null) return false;
       return (
         tagsMatch(item.tagNames, operator, wanted) ||
@@ -162,25 +155,12 @@ function logFilter(filter: ReadFilter, item: LogFacts): Answer {
     case "duration_minutes":
       return compareNumber(item.raw.duration_minutes, operator, value);
     case "created_at":
-      return compareNumber(item.created.get()?.hour, operator, value);
+      return compareNumber(item.createdAt()?.hour, operator, value);
     case "":
       return false;
     default:
       return null;
   }
-}
-
-/** Joins the answers that apply: none applying matches, OR needs one true, AND needs all. */
-function join<T>(filters: readonly T[], logic: Logic, answer: (filter: T) => Answer): boolean {
-  let applied = false;
-  for (const filter of filters) {
-    const result = answer(filter);
-    if (result === null) continue;
-    applied = true;
-    if (logic === "OR" && result) return true;
-    if (logic === "AND" && !result) return false;
-  }
-  return !applied || logic === "AND";
 }
 
 /** Filters of a condition; null filters (unreadable) match nothing. */
@@ -206,13 +186,29 @@ export function matchesTask(
     if (parent === undefined) return false;
     subject = parent;
   }
-  const today = context.today;
-  return join(filters, set.logic, (filter) => taskFilter(filter, subject, mode, today));
+  // The answers that apply are joined: none applying matches, OR needs one true, AND needs all.
+  const or = set.logic === "OR";
+  let applied = false;
+  for (const filter of filters) {
+    const answer = taskFilter(filter, subject, mode, context.today);
+    if (answer === null) continue;
+    if (answer === or) return or;
+    applied = true;
+  }
+  return !applied || !or;
 }
 
 export function matchesLog(set: FilterSet, item: LogFacts): boolean {
   const { filters } = set;
   if (filters === null) return false;
   if (filters.length === 0) return true;
-  return join(filters, set.logic, (filter) => logFilter(filter, item));
+  const or = set.logic === "OR";
+  let applied = false;
+  for (const filter of filters) {
+    const answer = logFilter(filter, item);
+    if (answer === null) continue;
+    if (answer === or) return or;
+    applied = true;
+  }
+  return !applied || !or;
 }

@@ -33,11 +33,12 @@ export function matchingTasks(
     filters: condition.filters?.filter((filter) => !IGNORED_FIELDS.has(filter.field)) ?? null,
     logic: condition.filterLogic,
   };
-  const seen = new Set<unknown>();
+  // The first `limit` in order, kept sorted while walking: no list of every match is built.
+  const before = newest ? newerFirst : soonerFirst;
   const found: TaskFacts[] = [];
-  for (const task of context.tasks) {
+  const max = Math.max(0, limit);
+  for (const task of context.openTasks) {
     const raw = task.raw;
-    if (raw.is_completed === true || raw.is_dropped === true || seen.has(task.id)) continue;
     const due = task.day("due_date");
     if (dueBefore !== null && due !== null && due > dueBefore) continue;
     if (fulfilledCutoff !== null) {
@@ -53,24 +54,30 @@ export function matchingTasks(
         }
       }
     }
+    if (max === 0) break;
+    const last = found[found.length - 1];
+    if (found.length === max && last !== undefined && !before(task, last)) continue;
     if (!matchesTask(set, task, "actionable", context)) continue;
-    seen.add(task.id);
-    found.push(task);
+    let at = found.length;
+    while (at > 0 && before(task, found[at - 1] as TaskFacts)) at -= 1;
+    found.splice(at, 0, task);
+    if (found.length > max) found.pop();
   }
-  if (newest) {
-    found.sort((a, b) => {
-      const am = a.created.get()?.ms ?? -Infinity;
-      const bm = b.created.get()?.ms ?? -Infinity;
-      return am !== bm ? (bm > am ? 1 : -1) : idNumber(b) - idNumber(a);
-    });
-  } else {
-    found.sort((a, b) => {
-      const ad = a.day("due_date") ?? NO_DUE;
-      const bd = b.day("due_date") ?? NO_DUE;
-      return ad !== bd ? (ad < bd ? -1 : 1) : idNumber(a) - idNumber(b);
-    });
-  }
-  return found.slice(0, Math.max(0, limit));
+  return found;
+}
+
+/** Due date ascending (no due date last), then id ascending. */
+function soonerFirst(a: TaskFacts, b: TaskFacts): boolean {
+  const ad = a.day("due_date") ?? NO_DUE;
+  const bd = b.day("due_date") ?? NO_DUE;
+  return ad !== bd ? ad < bd : idNumber(a) < idNumber(b);
+}
+
+/** Creation time descending (none last), then id descending. */
+function newerFirst(a: TaskFacts, b: TaskFacts): boolean {
+  const am = a.createdAt()?.ms ?? -Infinity;
+  const bm = b.createdAt()?.ms ?? -Infinity;
+  return am !== bm ? am > bm : idNumber(a) > idNumber(b);
 }
 
 const orNull = <T>(value: unknown, is: (v: unknown) => v is T): T | null =>

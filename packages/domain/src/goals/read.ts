@@ -20,6 +20,16 @@ export interface ReadFilter {
   field: string;
   operator: string;
   value: unknown;
+  /** Lowercased tag names of a `hashtags` filter; null when its value is not a non-empty list. */
+  tags: string[] | null;
+  /** Lowercased text of a `contains_word` filter; null when it is not text. */
+  word: string | null;
+}
+
+/** The lowercased names a `hashtags` filter asks for (an entry that is not text matches none). */
+function wantedTags(value: unknown): string[] | null {
+  if (!Array.isArray(value) || value.length === 0) return null;
+  return value.map((tag) => (typeof tag === "string" ? tag.toLowerCase() : "\u0000"));
 }
 
 export interface ReadCondition {
@@ -86,13 +96,15 @@ function readFilters(value: unknown): ReadFilter[] | null {
   for (const filter of value) {
     // A filter that is not an object names no field and matches nothing.
     if (!isRecord(filter) || typeof filter.field !== "string") {
-      filters.push({ field: "", operator: "", value: undefined });
+      filters.push({ field: "", operator: "", value: undefined, tags: null, word: null });
       continue;
     }
     filters.push({
       field: filter.field,
       operator: typeof filter.operator === "string" ? filter.operator : "",
       value: filter.value,
+      tags: wantedTags(filter.value),
+      word: typeof filter.value === "string" ? filter.value.toLowerCase() : null,
     });
   }
   return filters;
