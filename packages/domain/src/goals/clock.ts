@@ -83,7 +83,7 @@ export class Clock {
  * with a change ask the formatter for the instant itself. Offsets found are kept per zone.
  */
 function zoneOffset(zone: NamedZone, ms: number): number {
-  return dayOffset(zone.dayOffsets, (at) => formatOffset(zone.format, at), ms);
+  return dayOffset(zone.dayOffsets, zone.offsetAt, ms);
 }
 
 /** The offset at `ms` through a cache of whole UTC days without a change (see `zoneOffset`). */
@@ -123,7 +123,8 @@ function formatOffset(format: Intl.DateTimeFormat, ms: number): number {
 }
 
 interface NamedZone {
-  format: Intl.DateTimeFormat;
+  /** Minutes ahead of UTC at an instant, asked of the formatter. */
+  offsetAt: (ms: number) => number;
   /** Offsets (minutes) of whole UTC days by day number; null for a day with a change. */
   dayOffsets: Map<number, number | null>;
 }
@@ -149,7 +150,7 @@ function namedZone(name: unknown): NamedZone | null {
         minute: "numeric",
         second: "numeric",
       });
-      zone = { format, dayOffsets: new Map() };
+      zone = { offsetAt: (ms) => formatOffset(format, ms), dayOffsets: new Map() };
     } catch {
       zone = null; // an unknown zone name: the offset or the device's zone decides
     }
