@@ -10,4 +10,4 @@ export {
   type MessageValue,
 } from "./recurrence/describe.js";
 export * from "./task-list/index.js";
-export * from "./goals/strip-order.js";
+export * from "./goals/index.js";
