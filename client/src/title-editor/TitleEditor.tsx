@@ -314,11 +314,13 @@ export function TitleEditor(props: TitleEditorProps) {
   );
 }
 
-/** The caret's place on the screen; null where the layout cannot tell. */
+/** The caret's place relative to the editor's box (a dialog may move or transform the page
+ * around it); null where the layout cannot tell. */
 function caretCoords(editor: Editor, pos: number): { left: number; bottom: number } | null {
   try {
-    const { left, bottom } = editor.view.coordsAtPos(pos);
-    return { left, bottom };
+    const caret = editor.view.coordsAtPos(pos);
+    const box = editor.view.dom.closest(".title-editor")?.getBoundingClientRect();
+    return { left: caret.left - (box?.left ?? 0), bottom: caret.bottom - (box?.top ?? 0) };
   } catch {
     return null;
   }
