@@ -1,6 +1,7 @@
 // The title editor in Chromium, typed into with real key presses: the browser's own input, caret
 // movement and deletion around the chips, which the DOM emulation of the unit tests cannot show.
 
+import axe from "axe-core";
 import i18n from "i18next";
 import { createRoot, type Root } from "react-dom/client";
 import { initReactI18next } from "react-i18next";
@@ -133,5 +134,16 @@ describe("the title editor under a real keyboard", () => {
     await expect.poll(() => chips(line)).toEqual(["#עולם"]);
     // Compared as a flag: a mismatch of 10,000 characters would flood the report.
     expect(saved(onSave) === `${long} שלום #עולם`).toBe(true);
+  });
+
+  it("is an accessible combobox with its listbox open", async () => {
+    const { line } = await mount({ title: "Call" });
+    await userEvent.keyboard(" @A");
+    await expect.poll(() => line.getAttribute("aria-expanded")).toBe("true");
+    const results = await axe.run(document.body);
+    const serious = results.violations.filter(
+      (v) => v.impact === "serious" || v.impact === "critical",
+    );
+    expect(serious.map((v) => `${v.id}: ${v.nodes.map((n) => n.html).join(" | ")}`)).toEqual([]);
   });
 });
