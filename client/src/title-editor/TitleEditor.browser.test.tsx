@@ -107,6 +107,21 @@ describe("the title editor under a real keyboard", () => {
     );
   });
 
+  it("keeps a menu closed with Escape while its query goes on, and opens it for a new sign", async () => {
+    const { line, onCancel } = await mount({ title: "Go" });
+    const listed = () => document.querySelectorAll('[role="option"]').length;
+    await userEvent.keyboard(" #r");
+    await expect.poll(listed).toBe(1);
+    await userEvent.keyboard("{Escape}");
+    await expect.poll(listed).toBe(0);
+    await userEvent.keyboard("u");
+    expect(listed()).toBe(0);
+    await userEvent.keyboard("{Backspace}{Backspace}{Backspace}#r");
+    await expect.poll(listed).toBe(1);
+    expect(line.textContent).toBe("Go #r");
+    expect(onCancel).not.toHaveBeenCalled();
+  });
+
   it("puts the saved title back on Escape", async () => {
     const { line, onCancel } = await mount({ title: "Run #run" });
     await userEvent.keyboard(" far away{Escape}");

@@ -141,15 +141,15 @@ export function TitleEditor(props: TitleEditorProps) {
     uiRef.current = ui;
   });
 
-  /** The menu as the editor's current state has it (handlers may run before a render). */
-  const currentMenu = (current: Editor): EditorMenu | null => {
+  /** The menu as the editor's current state has it (handlers may run before a render), closed
+   * or not. */
+  const offeredMenu = (current: Editor): EditorMenu | null => {
     const { hashtagSuggestions, friends } = latest.current;
-    const open = editorMenu(
-      paragraphText(current.state),
-      caretOffset(current.state),
-      hashtagSuggestions,
-      friends,
-    );
+    const text = paragraphText(current.state);
+    return editorMenu(text, caretOffset(current.state), hashtagSuggestions, friends);
+  };
+  const currentMenu = (current: Editor): EditorMenu | null => {
+    const open = offeredMenu(current);
     return open && menuPlace(open) !== uiRef.current.dismissed ? open : null;
   };
 
@@ -210,6 +210,14 @@ export function TitleEditor(props: TitleEditorProps) {
   useLayoutEffect(() => {
     handlers.current.keyDown = (view, event) => {
       if (!editor || event.isComposing) return false;
+      // A menu closed with Escape stays closed while its query goes on; once its sign is gone, a
+      // new one opens again.
+      const offered = offeredMenu(editor);
+      const { dismissed } = uiRef.current;
+      if (dismissed && (!offered || menuPlace(offered) !== dismissed)) {
+        uiRef.current = { ...uiRef.current, dismissed: "" };
+        setUi((ui) => ({ ...ui, dismissed: "" }));
+      }
       const open = currentMenu(editor);
       if (open) {
         const size = menuSize(open);
