@@ -1,6 +1,7 @@
-/// <reference types="vitest/config" />
 import react from "@vitejs/plugin-react";
+import { playwright } from "@vitest/browser-playwright";
 import { defineConfig, loadEnv, type Plugin } from "vite";
+import { configDefaults } from "vitest/config";
 import { fileURLToPath } from "node:url";
 import { buildTarget, fillHtmlPlaceholders, type BuildTarget } from "./build-targets.ts";
 
@@ -50,9 +51,37 @@ export default defineConfig(({ mode }) => {
       proxy: { "/app/api": { target: "http://127.0.0.1:19010", ws: true } },
     },
     test: {
-      environment: "node",
-      include: ["src/**/*.test.{ts,tsx}"],
       globalSetup: ["./test/service.global-setup.ts"],
+      projects: [
+        {
+          extends: true,
+          test: {
+            name: "unit",
+            environment: "node",
+            include: ["src/**/*.test.{ts,tsx}"],
+            exclude: [...configDefaults.exclude, "src/**/*.browser.test.{ts,tsx}"],
+          },
+        },
+        {
+          // Editing behaviour that needs a real browser's input handling (contenteditable).
+          extends: true,
+          test: {
+            name: "chromium",
+            include: ["src/**/*.browser.test.{ts,tsx}"],
+            browser: {
+              enabled: true,
+              headless: true,
+              provider: playwright({
+                launchOptions: {
+                  executablePath: "/usr/bin/chromium",
+                  args: ["--no-sandbox", "--disable-gpu"],
+                },
+              }),
+              instances: [{ browser: "chromium" }],
+            },
+          },
+        },
+      ],
     },
   };
 });
