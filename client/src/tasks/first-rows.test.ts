@@ -55,10 +55,12 @@ function homeList(userId: number) {
 function holdAndFailTheWrite() {
   let release: () => void = () => undefined;
   const released = new Promise<void>((resolve) => (release = resolve));
-  vi.spyOn(offlineDb().todos, "bulkPut").mockImplementation(async () => {
+  const table = offlineDb().todos;
+  const failing = async () => {
     await released;
     throw new Error("The disk is full.");
-  });
+  };
+  vi.spyOn(table, "bulkPut").mockImplementation(failing as unknown as typeof table.bulkPut);
   return release;
 }
 
