@@ -89,16 +89,21 @@ export const INTERACTIVE_AT = `(() => {
   return row && focus ? Math.max(row.startTime, focus.startTime) : null;
 })()`;
 
-/** In-page script: notes when the sign-in button is pressed and when the first task row is
- * drawn afterwards (checked on every frame) in `window.__signInProbe`. */
+/** In-page script on the sign-in page: notes when the sign-in button is pressed, as a time since
+ * the epoch in session storage (signing in loads the home page anew). */
 export const SIGN_IN_PROBE = `(() => {
-  const probe = (window.__signInProbe = { pressed: null, rows: null });
-  const button = document.querySelector("button[type=submit]");
-  button.addEventListener("click", () => (probe.pressed = performance.now()), { capture: true });
-  const look = () => {
-    if (probe.pressed !== null && document.querySelector(".task-row")) {
-      probe.rows = performance.now();
-    } else requestAnimationFrame(look);
-  };
-  requestAnimationFrame(look);
+  sessionStorage.removeItem("quorvel-bench:pressed");
+  document.querySelector("button[type=submit]").addEventListener(
+    "click",
+    () => sessionStorage.setItem("quorvel-bench:pressed", String(performance.timeOrigin + performance.now())),
+    { capture: true },
+  );
+})()`;
+
+/** In-page script on the page after signing in: milliseconds from pressing "Sign in" to its first
+ * task row (the page's own mark); null until both are known. */
+export const SIGNED_IN_TO_ROWS = `(() => {
+  const row = performance.getEntriesByName(${JSON.stringify(FIRST_ROW_MARK)})[0];
+  const pressed = sessionStorage.getItem("quorvel-bench:pressed");
+  return row && pressed ? performance.timeOrigin + row.startTime - Number(pressed) : null;
 })()`;

@@ -15,6 +15,7 @@ import {
   RUNS,
   seededAccount,
   SIGN_IN_PROBE,
+  SIGNED_IN_TO_ROWS,
 } from "./home-figures";
 import { STREAM_RENDER_COUNTER } from "./stream-renders";
 
@@ -24,7 +25,6 @@ const TYPED = "call the plumber about the kitchen";
 
 declare global {
   interface Window {
-    __signInProbe?: { pressed: number | null; rows: number | null };
     __streamRenders?: () => number;
     __keyTimes?: { handled: number[]; framed: number[] };
   }
@@ -39,9 +39,8 @@ async function signInOnNewDevice(context: BrowserContext, email: string): Promis
   await page.getByLabel("Password").fill(PASSWORD);
   await page.evaluate(SIGN_IN_PROBE);
   await page.getByRole("button", { name: "Sign in" }).click();
-  await page.waitForFunction(() => window.__signInProbe?.rows != null, null, { timeout: 120_000 });
-  const probe = await page.evaluate(() => window.__signInProbe);
-  return [page, (probe?.rows ?? NaN) - (probe?.pressed ?? NaN)];
+  const handle = await page.waitForFunction(SIGNED_IN_TO_ROWS, null, { timeout: 120_000 });
+  return [page, Number(await handle.jsonValue())];
 }
 
 /** Waits until the first sync has written everything and the start-up copy had time to save. */

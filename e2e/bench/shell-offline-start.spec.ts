@@ -17,6 +17,7 @@ import {
   RUNS,
   seededAccount,
   SIGN_IN_PROBE,
+  SIGNED_IN_TO_ROWS,
 } from "./home-figures";
 
 const TASKS = 5000;
@@ -32,10 +33,8 @@ async function signInOnNewShell(email: string): Promise<{ ms: number; dataHome: 
     await shell.type("input[name=password]", PASSWORD);
     await shell.execute(`${SIGN_IN_PROBE};`);
     await shell.click("button[type=submit]");
-    await shell.waitFor(`window.__signInProbe && window.__signInProbe.rows !== null`, 120_000);
-    const ms = await shell.execute<number>(
-      `return window.__signInProbe.rows - window.__signInProbe.pressed;`,
-    );
+    await shell.waitFor(`${SIGNED_IN_TO_ROWS} !== null`, 120_000);
+    const ms = await shell.execute<number>(`return ${SIGNED_IN_TO_ROWS};`);
     // The whole download is written and the start-up copy saved before the shell closes.
     await shell.waitFor(`!document.querySelector('.sync-badge')`, 180_000);
     await new Promise((resolve) => setTimeout(resolve, 4000));
