@@ -107,3 +107,32 @@ export const SIGNED_IN_TO_ROWS = `(() => {
   const pressed = sessionStorage.getItem("quorvel-bench:pressed");
   return row && pressed ? performance.timeOrigin + row.startTime - Number(pressed) : null;
 })()`;
+
+// The same probes as functions, for pages whose content security policy refuses evaluating text
+// (Playwright's polling evaluates functions).
+export function signedInToRows(mark: string): number | null {
+  const row = performance.getEntriesByName(mark)[0];
+  const pressed = sessionStorage.getItem("quorvel-bench:pressed");
+  return row && pressed ? performance.timeOrigin + row.startTime - Number(pressed) : null;
+}
+
+export function interactiveAt([rowMark, focusMark]: [string, string]): number | null {
+  const row = performance.getEntriesByName(rowMark)[0];
+  const focus = performance.getEntriesByName(focusMark)[0];
+  return row && focus ? Math.max(row.startTime, focus.startTime) : null;
+}
+
+export function probeSignIn(): void {
+  sessionStorage.removeItem("quorvel-bench:pressed");
+  document
+    .querySelector("button[type=submit]")
+    ?.addEventListener(
+      "click",
+      () =>
+        sessionStorage.setItem(
+          "quorvel-bench:pressed",
+          String(performance.timeOrigin + performance.now()),
+        ),
+      { capture: true },
+    );
+}

@@ -8,14 +8,16 @@
 import { test, type BrowserContext, type Page } from "@playwright/test";
 import { setServiceMode } from "../support/service-mode";
 import {
-  INTERACTIVE_AT,
+  FIRST_ROW_MARK,
+  FOCUS_MARK,
+  interactiveAt,
   PASSWORD,
   median,
+  probeSignIn,
   report,
   RUNS,
   seededAccount,
-  SIGN_IN_PROBE,
-  SIGNED_IN_TO_ROWS,
+  signedInToRows,
 } from "./home-figures";
 import { STREAM_RENDER_COUNTER } from "./stream-renders";
 
@@ -37,9 +39,9 @@ async function signInOnNewDevice(context: BrowserContext, email: string): Promis
   await page.goto("/app/login");
   await page.getByLabel("Email").fill(email);
   await page.getByLabel("Password").fill(PASSWORD);
-  await page.evaluate(SIGN_IN_PROBE);
+  await page.evaluate(probeSignIn);
   await page.getByRole("button", { name: "Sign in" }).click();
-  const handle = await page.waitForFunction(SIGNED_IN_TO_ROWS, null, { timeout: 120_000 });
+  const handle = await page.waitForFunction(signedInToRows, FIRST_ROW_MARK, { timeout: 120_000 });
   return [page, Number(await handle.jsonValue())];
 }
 
@@ -56,7 +58,9 @@ async function settled(page: Page): Promise<void> {
 
 async function interactiveAfterReload(page: Page): Promise<number> {
   await page.reload();
-  const handle = await page.waitForFunction(INTERACTIVE_AT, null, { timeout: 60_000 });
+  const handle = await page.waitForFunction(interactiveAt, [FIRST_ROW_MARK, FOCUS_MARK], {
+    timeout: 60_000,
+  });
   return Number(await handle.jsonValue());
 }
 
