@@ -23,7 +23,14 @@ export interface SyncRunnerPage {
   queryClient: QueryClient;
   /** Runs started (bootstraps of the local store). */
   runs: number;
-  env: { online: boolean; pending: number; conflicts: number; push: () => Promise<void> };
+  env: {
+    online: boolean;
+    pending: number;
+    conflicts: number;
+    /** The user's last sync on this device; null when it never synced here. */
+    lastSyncAt: string | null;
+    push: () => Promise<void>;
+  };
   sockets: (SocketLike & { url: string })[];
   /** The status the runner last provided. */
   seen: SyncStatus;
@@ -45,7 +52,7 @@ export function syncRunnerPage(): SyncRunnerPage {
   const page = {
     root: null,
     runs: 0,
-    env: { online: true, pending: 0, conflicts: 0, push: async () => {} },
+    env: { online: true, pending: 0, conflicts: 0, lastSyncAt: null, push: async () => {} },
     sockets: [],
   } as unknown as SyncRunnerPage;
 
@@ -54,7 +61,7 @@ export function syncRunnerPage(): SyncRunnerPage {
     pushAndPull: () => page.env.push(),
     countPendingOperations: async () => page.env.pending,
     countConflicts: async () => page.env.conflicts,
-    readLastSyncAt: async () => null,
+    readLastSyncAt: async () => page.env.lastSyncAt,
     inspectOfflineDatabase: async () => {
       throw new Error("no database in this test");
     },
@@ -128,7 +135,7 @@ export function syncRunnerPage(): SyncRunnerPage {
   beforeEach(() => {
     vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
     page.runs = 0;
-    page.env = { online: true, pending: 0, conflicts: 0, push: async () => {} };
+    page.env = { online: true, pending: 0, conflicts: 0, lastSyncAt: null, push: async () => {} };
     page.sockets = [];
   });
 

@@ -1,77 +1,104 @@
-// Start to first task row in the desktop shell with 5,000 tasks in the local store: with the
-// service running and with it stopped, several runs each, printed for `make bench` (budget on
-// this machine: 1 s for both; nothing here asserts it). The figure is the page's own
-// user-timing mark, counted from the page's start.
+// The home screen inside the desktop shell with 5,000 tasks and 5,000 log items: on a new device
+// (fresh data folders), from pressing "Sign in" to the first task rows; then, with everything in
+// the shell's local store, from the page's start to an interactive home screen (first task row
+// shown and the quick-add line focused), with the service stopped and running. Several runs each,
+// printed for `make bench` (budget on this machine: 1 s for each; nothing here asserts it). The
+// start figures are the page's own user-timing marks, counted from the page's start.
 
 import { test } from "@playwright/test";
 import { paths, requireBuilt } from "../shell/paths";
 import { ShellSession } from "../shell/webdriver";
 import { setServiceMode } from "../support/service-mode";
-import { seededShell } from "./seeded-shell";
+import {
+  FIRST_ROW_MARK,
+  INTERACTIVE_AT,
+  PASSWORD,
+  report,
+  RUNS,
+  seededAccount,
+  SIGN_IN_PROBE,
+  SIGNED_IN_TO_ROWS,
+} from "./home-figures";
 
 const TASKS = 5000;
-const RUNS = Number(process.env.QUORVEL_BENCH_RUNS ?? 5);
+const LOG_ITEMS = 5000;
 
-const median = (values: number[]) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2
-    ? (sorted[middle] ?? NaN)
-    : ((sorted[middle - 1] ?? 0) + (sorted[middle] ?? 0)) / 2;
-};
-
-/** Milliseconds from the page's start to its first task row, and from asking the driver for a
- * new window to that row. */
-async function startToFirstRow(dataHome: string): Promise<{ page: number; wall: number }> {
-  const asked = Date.now();
-  const shell = await ShellSession.start(paths.shellBinary, dataHome);
+/** Signs in on a new shell; milliseconds from pressing "Sign in" to the first task rows. */
+async function signInOnNewShell(email: string): Promise<{ ms: number; dataHome: string }> {
+  const shell = await ShellSession.start(paths.shellBinary);
   try {
-    await shell.waitFor(
-      `performance.getEntriesByName("quorvel:first-task-row").length > 0`,
-      30_000,
-    );
-    const wall = Date.now() - asked;
-    const page = await shell.execute<number>(
-      `return performance.getEntriesByName("quorvel:first-task-row")[0].startTime`,
-    );
-    return { page, wall };
+    await shell.navigate("velvane://localhost/login");
+    await shell.waitFor(`document.querySelector("input[name=email]")`, 20_000);
+    await shell.type("input[name=email]", email);
+    await shell.type("input[name=password]", PASSWORD);
+    await shell.execute(`${SIGN_IN_PROBE};`);
+    await shell.click("button[type=submit]");
+    await shell.waitFor(`${SIGNED_IN_TO_ROWS} !== null`, 120_000);
+    const ms = await shell.execute<number>(`return ${SIGNED_IN_TO_ROWS};`);
+    // The whole download is written and the start-up copy saved before the shell closes.
+    await shell.waitFor(`!document.querySelector('.sync-badge')`, 180_000);
+    await new Promise((resolve) => setTimeout(resolve, 4000));
+    return { ms, dataHome: shell.dataHome };
   } finally {
     await shell.quit();
   }
 }
 
-test("start to first task row in the shell, service running and stopped", async () => {
+/** Milliseconds from the page's start to its first task row and to an interactive home. */
+async function startToInteractive(dataHome: string): Promise<{ row: number; ready: number }> {
+  const shell = await ShellSession.start(paths.shellBinary, dataHome);
+  try {
+    await shell.waitFor(`${INTERACTIVE_AT} !== null`, 60_000);
+    const ready = await shell.execute<number>(`return ${INTERACTIVE_AT};`);
+    const row = await shell.execute<number>(
+      `return performance.getEntriesByName(${JSON.stringify(FIRST_ROW_MARK)})[0].startTime;`,
+    );
+    return { row, ready };
+  } finally {
+    await shell.quit();
+  }
+}
+
+test("home screen in the shell: sign-in on a new device, then starts", async () => {
   test.skip(!process.env.QUORVEL_BENCH, "figures are taken by `make bench` only");
-  test.setTimeout(600_000);
+  test.setTimeout(1_200_000);
   requireBuilt(paths.shellBinary);
-  const { dataHome } = await seededShell(
-    TASKS,
-    `document.querySelectorAll(".task-row").length >= 50`,
+  const { email } = await seededAccount(TASKS, LOG_ITEMS);
+
+  const signIn: number[] = [];
+  let dataHome = "";
+  for (let run = 0; run < RUNS; run += 1) {
+    const device = await signInOnNewShell(email);
+    signIn.push(device.ms);
+    dataHome = device.dataHome;
+  }
+  report(
+    "sign-in-shell",
+    `new device, "Sign in" to first task rows, ${TASKS} tasks + ${LOG_ITEMS} log items on the service, shell`,
+    signIn,
   );
 
-  const figures: Record<string, { page: number[]; wall: number[] }> = {};
-  for (const mode of ["up", "down"] as const) {
-    await setServiceMode(mode);
-    const runs = { page: [] as number[], wall: [] as number[] };
-    for (let run = 0; run < RUNS; run += 1) {
-      const { page, wall } = await startToFirstRow(dataHome);
-      runs.page.push(page);
-      runs.wall.push(wall);
-    }
-    figures[mode] = runs;
-  }
-  await setServiceMode("up");
-
   for (const [mode, label] of [
-    ["up", "service running"],
     ["down", "service stopped"],
+    ["up", "service running"],
   ] as const) {
-    const runs = figures[mode];
-    if (!runs) continue;
-    console.log(
-      `first task row, ${TASKS} tasks, ${label}: ${median(runs.page).toFixed(0)} ms from page start ` +
-        `(runs ${runs.page.map((v) => v.toFixed(0)).join(" ")}); ` +
-        `${median(runs.wall).toFixed(0)} ms from window request incl. driver`,
+    await setServiceMode(mode);
+    const rows: number[] = [];
+    const ready: number[] = [];
+    try {
+      for (let run = 0; run < RUNS; run += 1) {
+        const figures = await startToInteractive(dataHome);
+        rows.push(figures.row);
+        ready.push(figures.ready);
+      }
+    } finally {
+      await setServiceMode("up");
+    }
+    report(
+      `start-shell-${mode}`,
+      `page start to interactive home, ${TASKS} tasks + ${LOG_ITEMS} log items stored, ${label}, shell`,
+      ready,
     );
+    report(`first-row-shell-${mode}`, `  of which to the first task row`, rows);
   }
 });

@@ -35,6 +35,7 @@ export { applyProfilePatch } from "./profile-patch";
 export { rebaseOutbox } from "./rebase-outbox";
 export { applyPushResult, pushOutbox, recordConflicts } from "./push";
 export { bootstrapOfflineCache, pullChanges } from "./pull";
+export { onFirstRows, type FirstRowsEvent } from "./first-rows";
 export { pushAndPull } from "./sync-pass";
 export {
   countConflicts,

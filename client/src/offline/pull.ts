@@ -7,6 +7,7 @@ import { platform } from "@platform";
 import { checkBootstrap, checkChangesPage } from "./answer-checks";
 import { ensureOfflineDatabase, offlineDb, type OfflineDatabase } from "./database";
 import { isObject, normalizeLogItem, normalizeTodo } from "./normalize";
+import { previewFirstRows, settleFirstRows } from "./first-rows";
 import { inPhase } from "./repository-error";
 import { readTombstonedIds, readUserKeysFrom, readUserRowsFrom } from "./row-cache";
 import {
@@ -132,6 +133,24 @@ export async function bootstrapOfflineCache(user: JsonObject): Promise<void> {
   const answer = await request<BootstrapResponse>("/sync/bootstrap");
   const { body, todos, logItems, cursor } = checkBootstrap(answer, userId);
   const db = offlineDb();
+  // On a new device the screen may show the received tasks while the whole answer is written.
+  const previewed = await previewFirstRows(db.todos, userId, todos);
+  try {
+    await storeBootstrap(db, user, userId, body, todos, logItems, cursor);
+  } finally {
+    if (previewed) settleFirstRows(userId);
+  }
+}
+
+async function storeBootstrap(
+  db: OfflineDatabase,
+  user: JsonObject,
+  userId: number,
+  body: BootstrapResponse,
+  todos: JsonObject[],
+  logItems: JsonObject[],
+  cursor: number,
+): Promise<void> {
   const stores = [
     db.meta,
     db.todos,

@@ -8,6 +8,11 @@
 // it ran. Other pages of the client announce their commits on a broadcast channel, and the copy
 // of a store is dropped when such an announcement arrives. Without a broadcast channel, or when
 // a write cannot be followed, the copy is never used.
+//
+// Every write transaction that touches the two stores also writes a new stamp of each store it
+// changes into `meta`, in the same transaction; the in-memory copy knows the stamp it matches, and
+// the start-up copy of the task rows (startup-copy.ts) is saved from it, a little after the
+// writes settle, and read by the first list read of a start.
 
 import {
   Dexie,
@@ -18,6 +23,14 @@ import {
   type Table,
 } from "dexie";
 import { copyValue, type RecordSource } from "./normalize";
+import {
+  isCopiedStore,
+  newStamp,
+  readStartupCopy,
+  rowsStampKey,
+  stampOf,
+  writeStartupCopy,
+} from "./startup-copy";
 import type { LocalEntityRow } from "./types";
 
 type EntityTable = Table<LocalEntityRow, [number, string]>;
@@ -43,6 +56,17 @@ export const readUserKeysFrom = (table: EntityTable, userId: number) =>
 export const readUserRowsFrom = (table: EntityTable, userId: number) =>
   table.where(":id").between(lowerKey(userId), upperKey(userId)).toArray();
 
+/** The user's rows with the store's stamp, read in one transaction. */
+async function readStampedRows(db: Dexie, table: EntityTable, userId: number) {
+  const meta = db.table("meta");
+  return db.transaction("r", [table, meta], async () => {
+    const stamp = stampOf(((await meta.get(rowsStampKey(table.name))) as MetaValue)?.value);
+    return { stamp, rows: await readUserRowsFrom(table, userId) };
+  });
+}
+
+type MetaValue = { value?: unknown } | undefined;
+
 /** Client ids of the user's tombstoned rows, from the keys of the tombstone index alone. */
 export async function readTombstonedIds(table: EntityTable, userId: number): Promise<string[]> {
   const keys = await table.orderBy("deletedAt").primaryKeys();
@@ -55,6 +79,8 @@ interface StoreCopy {
   unordered: Set<number>;
   /** Write transactions that changed the store and have not ended yet. */
   openWrites: number;
+  /** The store's stamp that the rows held match; null when unknown. */
+  stamp: string | null;
 }
 
 type Change =
@@ -65,6 +91,8 @@ interface StoreWrites {
   changes: Change[];
   count: number;
   drop: boolean;
+  /** The stamp this transaction writes for the store. */
+  stamp: string;
 }
 
 interface CopyState {
@@ -74,15 +102,23 @@ interface CopyState {
   stores: Record<CachedStore, StoreCopy>;
   transactions: WeakMap<DBCoreTransaction, Map<CachedStore, StoreWrites>>;
   channel: BroadcastChannel | null;
+  /** A save of the start-up copies waiting for the writes to settle. */
+  saveTimer: ReturnType<typeof setTimeout> | null;
 }
 
 const states = new WeakMap<Dexie, CopyState>();
 
-const emptyStore = (): StoreCopy => ({ users: new Map(), unordered: new Set(), openWrites: 0 });
+const emptyStore = (): StoreCopy => ({
+  users: new Map(),
+  unordered: new Set(),
+  openWrites: 0,
+  stamp: null,
+});
 
 function dropStore(state: CopyState, name: CachedStore): void {
   state.stores[name].users.clear();
   state.stores[name].unordered.clear();
+  state.stores[name].stamp = null;
   state.generation += 1;
 }
 
@@ -101,6 +137,7 @@ function stateOf(db: Dexie): CopyState {
     stores: { todos: emptyStore(), logItems: emptyStore() },
     transactions: new WeakMap(),
     channel: null,
+    saveTimer: null,
   };
   if (state.enabled) {
     const channel = new BroadcastChannel(`${db.name}:rows`);
@@ -191,6 +228,7 @@ function applyChanges(store: StoreCopy, changes: Change[]): void {
 }
 
 function endTransaction(
+  db: Dexie,
   state: CopyState,
   writes: Map<CachedStore, StoreWrites>,
   committed: boolean,
@@ -201,10 +239,17 @@ function endTransaction(
     store.openWrites -= 1;
     if (!committed) continue;
     if (storeWrites.drop) dropStore(state, name);
-    else applyChanges(store, storeWrites.changes);
+    else {
+      applyChanges(store, storeWrites.changes);
+      // Rows of an unknown stamp (another page wrote meanwhile) stay unknown.
+      if (store.stamp !== null) store.stamp = storeWrites.stamp;
+    }
   }
   state.generation += 1;
-  if (committed) state.channel?.postMessage({ stores: [...writes.keys()] });
+  if (committed) {
+    state.channel?.postMessage({ stores: [...writes.keys()] });
+    scheduleCopySave(db, state);
+  }
 }
 
 /** Follows every write to the task and log item stores; registered on each database instance. */
@@ -220,8 +265,11 @@ export function rowCacheMiddleware(db: Dexie): Middleware<DBCore> {
       return {
         ...down,
         transaction(stores, mode, options) {
-          const trans = down.transaction(stores, mode, options);
-          if (mode !== "readwrite" || !stores.some(isCachedStore)) return trans;
+          const writesRows = mode === "readwrite" && stores.some(isCachedStore);
+          // A write of the rows also writes their stamp, so `meta` joins its transaction.
+          const scope = writesRows && !stores.includes("meta") ? [...stores, "meta"] : stores;
+          const trans = down.transaction(scope, mode, options);
+          if (!writesRows) return trans;
           const target = trans as Partial<EventTarget>;
           if (typeof target.addEventListener !== "function") {
             disable(state);
@@ -229,13 +277,14 @@ export function rowCacheMiddleware(db: Dexie): Middleware<DBCore> {
           }
           const writes = new Map<CachedStore, StoreWrites>();
           state.transactions.set(trans, writes);
-          target.addEventListener("complete", () => endTransaction(state, writes, true));
-          target.addEventListener("abort", () => endTransaction(state, writes, false));
+          target.addEventListener("complete", () => endTransaction(db, state, writes, true));
+          target.addEventListener("abort", () => endTransaction(db, state, writes, false));
           return trans;
         },
         table(name) {
           const table = down.table(name);
           if (!isCachedStore(name)) return table;
+          const meta = down.table("meta");
           return {
             ...table,
             async mutate(req) {
@@ -245,15 +294,25 @@ export function rowCacheMiddleware(db: Dexie): Middleware<DBCore> {
                 return table.mutate(req);
               }
               let storeWrites = writes.get(name);
+              let stamped: Promise<unknown> | null = null;
               if (!storeWrites) {
-                storeWrites = { changes: [], count: 0, drop: false };
+                storeWrites = { changes: [], count: 0, drop: false, stamp: newStamp() };
                 writes.set(name, storeWrites);
                 state.stores[name].openWrites += 1;
+                // Queued beside the first change: both commit or neither does.
+                stamped = meta.mutate({
+                  type: "put",
+                  trans: req.trans,
+                  values: [{ key: rowsStampKey(name), value: storeWrites.stamp }],
+                });
+                // A failed stamp fails the transaction; it is awaited below.
+                stamped.catch(() => undefined);
               }
               state.generation += 1;
               const changes = noteRequest(state, storeWrites, name, req);
               try {
                 const response = await table.mutate(req);
+                await stamped;
                 if (response.numFailures > 0) storeWrites.drop = true;
                 else if (changes && !storeWrites.drop) storeWrites.changes.push(...changes);
                 return response;
@@ -276,18 +335,39 @@ function inKeyOrder(store: StoreCopy, userId: number, rows: Map<string, CachedRo
   return sorted;
 }
 
+/** Takes rows read at `stamp` for the user; rows of other users held at another stamp are
+ * out of date and dropped. */
+function keepRows(
+  state: CopyState,
+  name: CachedStore,
+  userId: number,
+  rows: readonly CachedRow[],
+  stamp: string,
+) {
+  const store = state.stores[name];
+  if (store.stamp !== stamp) dropStore(state, name);
+  store.stamp = stamp;
+  store.users.set(userId, new Map(rows.map((row) => [row.clientId, cachedRow(row)])));
+}
+
 /**
- * The user's rows of a store in key order, from the in-memory copy when it matches the store.
- * The rows are shared: callers copy what they hand out and never change them.
+ * The user's rows of a store in key order: from the in-memory copy when it matches the store,
+ * else from the start-up copy when its stamp is the store's, else from the store itself. The rows
+ * are shared: callers copy what they hand out and never change them.
  */
 export async function readUserRows(
   db: Dexie,
   table: EntityTable,
   userId: number,
 ): Promise<CachedRow[]> {
+  // The first read of a start opens the database, which sets up the copy's bookkeeping.
+  if (!db.isOpen() && !Dexie.currentTransaction) await db.open();
   const state = states.get(db);
   const name = table.name;
-  if (!state?.enabled || !isCachedStore(name)) return readUserRowsFrom(table, userId);
+  // Inside a caller's transaction the read belongs to that transaction.
+  if (!state?.enabled || !isCachedStore(name) || Dexie.currentTransaction) {
+    return readUserRowsFrom(table, userId);
+  }
   const store = state.stores[name];
   const cached = store.openWrites === 0 && db.isOpen() ? store.users.get(userId) : undefined;
   if (cached) return [...inKeyOrder(store, userId, cached).values()];
@@ -295,9 +375,49 @@ export async function readUserRows(
   // (opening the database counts as a change too).
   const quiet = store.openWrites === 0;
   const generation = state.generation;
-  const rows = await readUserRowsFrom(table, userId);
-  if (quiet && state.enabled && state.generation === generation) {
-    store.users.set(userId, new Map(rows.map((row) => [row.clientId, cachedRow(row)])));
+  const kept = () => quiet && state.enabled && state.generation === generation;
+  if (isCopiedStore(name)) {
+    const copy = await readStartupCopy(db, name, userId).catch(() => null);
+    if (copy) {
+      if (kept()) keepRows(state, name, userId, copy.rows, copy.stamp);
+      return copy.rows;
+    }
+  }
+  const { rows, stamp } = await readStampedRows(db, table, userId);
+  if (kept()) {
+    keepRows(state, name, userId, rows, stamp);
+    scheduleCopySave(db, state);
   }
   return rows;
+}
+
+/** How long the writes must have settled before the start-up copies are saved. */
+const SAVE_DELAY_MS = 1000;
+
+function scheduleCopySave(db: Dexie, state: CopyState): void {
+  if (state.saveTimer !== null) clearTimeout(state.saveTimer);
+  state.saveTimer = setTimeout(() => {
+    state.saveTimer = null;
+    const save = () => void saveStartupCopies(db).catch(() => undefined);
+    if (typeof requestIdleCallback === "function") requestIdleCallback(save, { timeout: 2000 });
+    else save();
+  }, SAVE_DELAY_MS);
+  // Outside a browser the timer must not keep the process alive.
+  (state.saveTimer as { unref?: () => void }).unref?.();
+}
+
+/** Saves the start-up copy of every user whose rows are held and match a known stamp. */
+export async function saveStartupCopies(db: Dexie): Promise<void> {
+  const state = states.get(db);
+  if (!state?.enabled || !db.isOpen()) return;
+  for (const name of ["todos", "logItems"] as const) {
+    if (!isCopiedStore(name)) continue;
+    const store = state.stores[name];
+    if (store.openWrites > 0 || store.stamp === null) continue;
+    const stamp = store.stamp;
+    for (const [userId, rows] of [...store.users]) {
+      const ordered = [...inKeyOrder(store, userId, rows).values()];
+      await writeStartupCopy(db, name, userId, stamp, ordered);
+    }
+  }
 }

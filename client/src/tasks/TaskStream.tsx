@@ -15,7 +15,7 @@ import {
   type Todo,
   type TodoLists,
 } from "@quorvel/domain";
-import { useCallback, useMemo, useState } from "react";
+import { memo, useCallback, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { Link, useSearchParams } from "react-router";
 import { EncryptionKeyDialog } from "../components/encryption/EncryptionKeyDialog";
@@ -50,7 +50,7 @@ const SECTION_OF_TAB = {
 
 const tabOf = (value: string | null): TabId => TABS.find((tab) => tab.id === value)?.id ?? "todos";
 
-export function TaskStream({ lists, loaded }: { lists: Readonly<TodoLists>; loaded: boolean }) {
+function StreamView({ lists, loaded }: { lists: Readonly<TodoLists>; loaded: boolean }) {
   const { t } = useTranslation("common");
   const { hasKey, hasServerKey } = useEncryption();
   const operations = useTaskOperations();
@@ -229,3 +229,6 @@ export function TaskStream({ lists, loaded }: { lists: Readonly<TodoLists>; load
     </section>
   );
 }
+
+/** Memoised: typing in the quick-add line above must not re-render thousands of rows. */
+export const TaskStream = memo(StreamView);

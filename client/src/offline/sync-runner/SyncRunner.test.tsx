@@ -21,9 +21,17 @@ describe("when runs start", () => {
   });
 
   it("right after the page starts, the first run waits for the page's first paint", async () => {
+    page.env.lastSyncAt = "2026-03-01T10:00:00.000Z";
     await page.render(USER, () => 60);
     expect(page.runs).toBe(0);
     await act(async () => await new Promise((resolve) => setTimeout(resolve, 120)));
+    expect(page.runs).toBe(1);
+  });
+
+  it("on a device that never synced the user, the first run does not wait", async () => {
+    page.env.lastSyncAt = null;
+    await page.render(USER, () => 60_000);
+    await settle();
     expect(page.runs).toBe(1);
   });
 

@@ -111,12 +111,25 @@ export function SyncRunner({
     if (userId === null) return;
     // The first run waits a moment after the page starts, so that downloading and storing the
     // service's answer does not compete with the first paint of the user's screen.
+    // A device that never synced the user has no list of theirs to paint: it does not wait.
     const wait = firstRunDelay();
     let first: ReturnType<typeof setTimeout> | undefined;
-    if (wait > 0) first = setTimeout(() => void controller.run(), wait);
-    else void controller.run();
+    let ended = false;
+    if (wait > 0) {
+      first = setTimeout(() => {
+        first = undefined;
+        void controller.run();
+      }, wait);
+      void controller.readCounts().then(() => {
+        if (ended || first === undefined || controller.state.lastSyncAt !== null) return;
+        clearTimeout(first);
+        first = undefined;
+        void controller.run();
+      });
+    } else void controller.run();
     const timer = setInterval(() => void controller.run(), SYNC_INTERVAL_MS);
     return () => {
+      ended = true;
       clearTimeout(first);
       clearInterval(timer);
       controller.stopRetrying();

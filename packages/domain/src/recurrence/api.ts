@@ -2,7 +2,7 @@
 // throws; a rule or day that cannot be used gives no occurrence.
 
 import { type Day, addDays, parseDay } from "../days.js";
-import { normalizeRule } from "./normalize.js";
+import { normalizeRule, type NormalRule } from "./normalize.js";
 import { nextOf } from "./next.js";
 import {
   DEFAULT_WINDOW_LIMIT,
@@ -98,4 +98,65 @@ export function nextOpenOccurrence(rule: unknown, day: Day): Day | null {
 /** Whether a stored rule is one that recurs at all (a known type and a usable interval). */
 export function isRecurringRule(rule: unknown): boolean {
   return normalizeRule(rule) !== null;
+}
+
+/**
+ * The section builder's three questions over rules that are each checked once: one set per
+ * rebuild of the list, which asks up to three questions of every recurring task. A rule is
+ * remembered by identity, so the set must not outlive the records it was asked about.
+ */
+export function rulesCheckedOnce(): {
+  occursOn(rule: unknown, day: Day): boolean;
+  isRecurringPastDue(rule: unknown, today: Day): boolean;
+  isDoneForToday(rule: unknown, today: Day): boolean;
+} {
+  const checked = new Map<unknown, NormalRule | null>();
+  const normal = (rule: unknown): NormalRule | null => {
+    let r = checked.get(rule);
+    if (r === undefined) {
+      r = normalizeRule(rule);
+      checked.set(rule, r);
+    }
+    return r;
+  };
+  let lastDay: Day | null = null;
+  let lastParsed: Day | null = null;
+  const parsed = (day: Day): Day | null => {
+    if (day !== lastDay) {
+      lastDay = day;
+      lastParsed = parseDay(day);
+    }
+    return lastParsed;
+  };
+  // Whether each rule occurs on the last day asked about.
+  const occurs = new Map<NormalRule, boolean>();
+  let occursDay: Day | null = null;
+  const occursOnParsed = (r: NormalRule, d: Day): boolean => {
+    if (d !== occursDay) {
+      occurs.clear();
+      occursDay = d;
+    }
+    let answer = occurs.get(r);
+    if (answer === undefined) {
+      answer = occursOnDay(r, d);
+      occurs.set(r, answer);
+    }
+    return answer;
+  };
+  return {
+    occursOn(rule, day) {
+      const r = normal(rule);
+      const d = parsed(day);
+      return r !== null && d !== null && occursOnParsed(r, d);
+    },
+    isRecurringPastDue(rule, today) {
+      const r = normal(rule);
+      const d = parsed(today);
+      return r !== null && d !== null && pastDueOn(r, d, occursOnParsed(r, d));
+    },
+    isDoneForToday(rule, today) {
+      const r = normal(rule);
+      return r !== null && parsed(today) !== null && r.lastOccurrence === today;
+    },
+  };
 }

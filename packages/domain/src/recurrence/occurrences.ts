@@ -114,10 +114,11 @@ export function occursOnDay(rule: NormalRule, day: Day): boolean {
 /**
  * A missed occurrence: the rule does not occur today, it was completed or dismissed before today,
  * and an occurrence fell between the day after that (or the start, if later) and yesterday.
+ * `occursToday`, when the caller already knows it, spares asking again.
  */
-export function pastDueOn(rule: NormalRule, today: Day): boolean {
+export function pastDueOn(rule: NormalRule, today: Day, occursToday?: boolean): boolean {
   const last = rule.lastOccurrence;
-  if (last === null || last >= today || occursOnDay(rule, today)) return false;
+  if (last === null || last >= today || (occursToday ?? occursOnDay(rule, today))) return false;
   const dayAfter = addDays(last, 1);
   const from = rule.start !== null && rule.start > dayAfter ? rule.start : dayAfter;
   const yesterday = addDays(today, -1);

@@ -4,7 +4,14 @@
 import fc from "fast-check";
 import { describe, expect, it } from "vitest";
 import { addDays, dayFromNumber, dayNumber, daysInMonth, type Day } from "../days.js";
-import { nextOccurrence, occurrencesInWindow } from "./api.js";
+import {
+  isDoneForToday,
+  isRecurringPastDue,
+  nextOccurrence,
+  occurrencesInWindow,
+  occursOn,
+  rulesCheckedOnce,
+} from "./api.js";
 
 const ORDINALS = ["first", "second", "third", "fourth", "last"] as const;
 const TERMS = [
@@ -231,6 +238,33 @@ describe("recurrence properties", () => {
         if (next !== null) expect(next > d).toBe(true);
       }),
       { numRuns: 2000 },
+    );
+  });
+
+  it("rules checked once per rebuild answer as the plain questions, day after day", () => {
+    const withLast = fc
+      .tuple(scenario, fc.option(fc.integer({ min: -40, max: 40 })))
+      .map(([{ rule, first }, lastOffset]) => ({
+        rule:
+          lastOffset === null
+            ? rule
+            : { ...rule, last_occurrence_date: addDays(first, lastOffset) },
+        first,
+      }));
+    fc.assert(
+      fc.property(fc.array(withLast, { minLength: 1, maxLength: 6 }), (cases) => {
+        const once = rulesCheckedOnce();
+        // The same rule objects asked about on several days, in a mixed order.
+        for (const offset of [0, 1, 0, 30]) {
+          for (const { rule, first } of cases) {
+            const d = addDays(first, offset);
+            expect(once.isRecurringPastDue(rule, d)).toBe(isRecurringPastDue(rule, d));
+            expect(once.occursOn(rule, d)).toBe(occursOn(rule, d));
+            expect(once.isDoneForToday(rule, d)).toBe(isDoneForToday(rule, d));
+          }
+        }
+      }),
+      { numRuns: 300 },
     );
   });
 });

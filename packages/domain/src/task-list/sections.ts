@@ -2,7 +2,12 @@
 // passes (past due, today, the rest), after lifting pinned or shared subtasks out of their parents.
 
 import type { Day } from "../days.js";
-import { isDoneForToday, isRecurringPastDue, occursOn } from "../recurrence/api.js";
+import {
+  isDoneForToday,
+  isRecurringPastDue,
+  occursOn,
+  rulesCheckedOnce,
+} from "../recurrence/api.js";
 import { taskFilter, type TaskFilters } from "./filters.js";
 import { DayContext, TaskOnDay, type RecurrenceRules } from "./predicates.js";
 import { dayField, isOpen, type TaskRecord } from "./task.js";
@@ -87,12 +92,14 @@ function placeTask(day: TaskOnDay): SectionKey {
 /** The shared recurrence arithmetic. */
 export const recurrenceRules: RecurrenceRules = { occursOn, isRecurringPastDue, isDoneForToday };
 
-/** Sections for day D; `rules` answers the recurrence questions (the shared arithmetic unless a
- * caller brings its own). */
+/** Sections for day D; `given` answers the recurrence questions. By default the shared
+ * arithmetic, with each rule checked once for this build (a rebuild asks up to three questions of
+ * every recurring task). */
 export function buildSections<T extends TaskRecord>(
   input: SectionInput<T>,
-  rules: RecurrenceRules = recurrenceRules,
+  given: RecurrenceRules = recurrenceRules,
 ): SectionResult<T> {
+  const rules = given === recurrenceRules ? rulesCheckedOnce() : given;
   const tasks = input.tasks.filter(isRecord);
   const lifted = surfaced(tasks);
   const sections = Object.fromEntries(SECTION_KEYS.map((key) => [key, [] as T[]])) as Sections<T>;
