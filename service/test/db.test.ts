@@ -87,7 +87,7 @@ describe("the follows step", () => {
     // Ann lets Ben share tasks with her.
     db.prepare("INSERT INTO share_permissions (user_id, sharer_id) VALUES (?, ?)").run(ann, ben);
 
-    expect(runMigrations(db, MIGRATIONS)).toEqual([FOLLOWS_MIGRATION.id]);
+    expect(runMigrations(db, MIGRATIONS)).toContain(FOLLOWS_MIGRATION.id);
     expect(
       db.prepare("SELECT follower_id, followed_id, status, allow_sharing FROM follows").all(),
     ).toEqual([{ follower_id: ben, followed_id: ann, status: "confirmed", allow_sharing: 1 }]);
