@@ -62,7 +62,9 @@ test("Log mode, chosen with the keyboard, creates a log item", async ({ page }) 
   await expect(page.getByText("Log entry created")).toBeVisible();
   await expect(entry).toBeFocused();
   // No task was made of it.
-  await expect(page.getByRole("listitem").filter({ hasText: "ran 5k" })).toHaveCount(0);
+  await expect(
+    page.locator(".task-stream").getByRole("listitem").filter({ hasText: "ran 5k" }),
+  ).toHaveCount(0);
 
   await expect
     .poll(async () => (await serviceRecords(page, "log_items")).length, { timeout: 20_000 })
@@ -190,60 +192,69 @@ for (const scheme of ["light", "dark"] as const) {
   });
 }
 
-test("a slow identifier shows the preparing toast; the line's buttons edit the text at the caret", async ({
-  page,
-}) => {
-  test.setTimeout(60_000);
-  const email = `buttons-${randomUUID()}@example.org`;
-  await createAccount(page.request, { email, password: PASSWORD, displayName: "Bea Buttons" });
-  const login = await page.request.post("/app/api/auth/login", {
-    data: { email, password: PASSWORD },
+test.describe("without the service worker", () => {
+  // A worker that controls the page fetches the chunks itself, past the route that slows the
+  // identifier down.
+  test.use({ serviceWorkers: "block" });
+
+  test("a slow identifier shows the preparing toast; the line's buttons edit the text at the caret", async ({
+    page,
+  }) => {
+    test.setTimeout(60_000);
+    const email = `buttons-${randomUUID()}@example.org`;
+    await createAccount(page.request, { email, password: PASSWORD, displayName: "Bea Buttons" });
+    const login = await page.request.post("/app/api/auth/login", {
+      data: { email, password: PASSWORD },
+    });
+    expect(login.status()).toBe(200);
+    const preferences = await page.request.patch("/app/api/users/me/preferences", {
+      data: { show_hashtag_button: true, show_mention_button: true, week_start_day: "sunday" },
+    });
+    expect(preferences.status()).toBe(200);
+    // The identifier's profiles arrive late: the toast waits with the user until they are there.
+    await page.route("**/assets/static.extrasmall-*.js", async (route) => {
+      await new Promise((resolve) => setTimeout(resolve, 2_500));
+      await route.continue();
+    });
+    await page.setViewportSize({ width: 1180, height: 820 });
+    await page.goto("/app/");
+    const preparing = page.getByText("Preparing Quorvel application…");
+    await expect(preparing).toBeVisible({ timeout: 20_000 });
+    await expect(preparing).toHaveCount(0, { timeout: 20_000 });
+
+    const entry = page.getByPlaceholder(ENTRY);
+    await entry.fill("buy milk");
+    await entry.press("Home");
+    await page.getByRole("button", { name: "Insert mention" }).click();
+    await page.keyboard.type("Ann ");
+    await expect(entry).toHaveValue("@Ann buy milk");
+    await entry.press("End");
+    await page.getByRole("button", { name: "Insert hashtag" }).click();
+    await page.keyboard.type("x");
+    await expect(entry).toHaveValue("@Ann buy milk#x");
+
+    // The week starts on Sunday for this user.
+    await page.getByRole("switch", { name: "Due Date" }).click();
+    await page.getByRole("button", { name: /pick from calendar/ }).click();
+    await expect(page.locator(".rdp-root thead th").first()).toHaveAttribute(
+      "aria-label",
+      "Sunday",
+    );
+    await page.keyboard.press("Escape");
+
+    await page.getByRole("button", { name: /Icon:/ }).click();
+    await page.getByRole("radio", { name: "Flag" }).click();
+    await expect(page.getByRole("button", { name: "Icon: Flag" })).toBeVisible();
+    await page.getByRole("button", { name: "Clear input" }).click();
+    await expect(entry).toHaveValue("");
+    await expect(entry).toBeFocused();
+    await expect(page.getByRole("button", { name: "Icon: No icon" })).toBeVisible();
+    await expect(page.getByRole("button", { name: "Clear input" })).toBeDisabled();
+
+    await page.getByRole("button", { name: "Search" }).click();
+    await expect(entry).toHaveValue("/search:");
+    await expect(entry).toBeFocused();
+    await expect(page.getByRole("button", { name: "Add todo" })).toBeDisabled();
+    await expect(page.getByRole("radiogroup", { name: "Mode" })).toHaveCount(0);
   });
-  expect(login.status()).toBe(200);
-  const preferences = await page.request.patch("/app/api/users/me/preferences", {
-    data: { show_hashtag_button: true, show_mention_button: true, week_start_day: "sunday" },
-  });
-  expect(preferences.status()).toBe(200);
-  // The identifier's profiles arrive late: the toast waits with the user until they are there.
-  await page.route("**/assets/static.extrasmall-*.js", async (route) => {
-    await new Promise((resolve) => setTimeout(resolve, 2_500));
-    await route.continue();
-  });
-  await page.setViewportSize({ width: 1180, height: 820 });
-  await page.goto("/app/");
-  const preparing = page.getByText("Preparing Quorvel application…");
-  await expect(preparing).toBeVisible({ timeout: 20_000 });
-  await expect(preparing).toHaveCount(0, { timeout: 20_000 });
-
-  const entry = page.getByPlaceholder(ENTRY);
-  await entry.fill("buy milk");
-  await entry.press("Home");
-  await page.getByRole("button", { name: "Insert mention" }).click();
-  await page.keyboard.type("Ann ");
-  await expect(entry).toHaveValue("@Ann buy milk");
-  await entry.press("End");
-  await page.getByRole("button", { name: "Insert hashtag" }).click();
-  await page.keyboard.type("x");
-  await expect(entry).toHaveValue("@Ann buy milk#x");
-
-  // The week starts on Sunday for this user.
-  await page.getByRole("switch", { name: "Due Date" }).click();
-  await page.getByRole("button", { name: /pick from calendar/ }).click();
-  await expect(page.locator(".rdp-root thead th").first()).toHaveAttribute("aria-label", "Sunday");
-  await page.keyboard.press("Escape");
-
-  await page.getByRole("button", { name: /Icon:/ }).click();
-  await page.getByRole("radio", { name: "Flag" }).click();
-  await expect(page.getByRole("button", { name: "Icon: Flag" })).toBeVisible();
-  await page.getByRole("button", { name: "Clear input" }).click();
-  await expect(entry).toHaveValue("");
-  await expect(entry).toBeFocused();
-  await expect(page.getByRole("button", { name: "Icon: No icon" })).toBeVisible();
-  await expect(page.getByRole("button", { name: "Clear input" })).toBeDisabled();
-
-  await page.getByRole("button", { name: "Search" }).click();
-  await expect(entry).toHaveValue("/search:");
-  await expect(entry).toBeFocused();
-  await expect(page.getByRole("button", { name: "Add todo" })).toBeDisabled();
-  await expect(page.getByRole("radiogroup", { name: "Mode" })).toHaveCount(0);
 });

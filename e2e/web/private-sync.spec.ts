@@ -31,7 +31,9 @@ async function signIn(page: Page, email: string) {
   await expect(page.getByPlaceholder(ENTRY)).toBeVisible();
 }
 
-const row = (page: Page, text: string) => page.getByRole("listitem").filter({ hasText: text });
+/** A task's row in the stream (the activity sidebar lists done tasks too). */
+const row = (page: Page, text: string) =>
+  page.locator(".task-stream").getByRole("listitem").filter({ hasText: text });
 
 /** Types a task; for a private one chooses Private, which needs the passphrase in this window. */
 async function addTodo(page: Page, title: string, privacy: "Private" | null = null) {
