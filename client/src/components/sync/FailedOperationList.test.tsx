@@ -18,6 +18,7 @@ import { outsideRunnerStatus, SyncStatusContext } from "../../offline/sync-runne
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
 const USER_ID = 7;
+const WAIT = { timeout: 10_000 };
 let root: Root | null = null;
 
 const row: LocalEntityRow = {
@@ -78,7 +79,8 @@ async function render(refresh: () => void) {
       </QueryClientProvider>,
     ),
   );
-  await vi.waitFor(() => expect(document.body.textContent).toContain("Refused changes"));
+  // The list reads the outbox first; a loaded machine may take more than a second for that.
+  await vi.waitFor(() => expect(document.body.textContent).toContain("Refused changes"), WAIT);
 }
 
 const click = (label: string) =>
@@ -94,15 +96,16 @@ it("shows the refused change with the service's reason, and 'Retry' queues it ag
   expect(document.body.textContent).toContain("Todo · update");
   expect(document.body.textContent).toContain("operations.0.patch.title");
   await click("Retry");
+  await vi.waitFor(() => expect(refresh).toHaveBeenCalledTimes(1), WAIT);
   expect(await offlineDb().outbox.get("op-1")).toMatchObject({ status: "pending" });
   expect((await offlineDb().outbox.get("op-1"))?.lastError).toBeUndefined();
-  expect(refresh).toHaveBeenCalledTimes(1);
 });
 
 it("'Discard' drops the change and the task shows the confirmed title again", async () => {
   const refresh = vi.fn();
   await render(refresh);
   await click("Discard");
+  await vi.waitFor(() => expect(refresh).toHaveBeenCalledTimes(1), WAIT);
   expect(await offlineDb().outbox.count()).toBe(0);
   expect(await offlineDb().todos.get([USER_ID, "c-1"])).toMatchObject({
     syncStatus: "synced",

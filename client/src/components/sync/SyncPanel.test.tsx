@@ -128,7 +128,9 @@ describe("the conflicts in the panel", () => {
     expect(badge()?.textContent).toBe("Conflict");
     act(() => badge()?.click());
     await act(() =>
-      vi.waitFor(() => expect(document.querySelectorAll(".sync-conflict")).toHaveLength(2)),
+      vi.waitFor(() => expect(document.querySelectorAll(".sync-conflict")).toHaveLength(2), {
+        timeout: 10_000,
+      }),
     );
     const texts = [...document.querySelectorAll(".sync-conflict")].map((row) =>
       [...row.querySelectorAll("p")].map((p) => p.textContent),
@@ -142,7 +144,11 @@ describe("the conflicts in the panel", () => {
       (b) => b.textContent === "Use mine",
     );
     await act(async () => useMine?.click());
-    await act(() => vi.waitFor(async () => expect(await offlineDb().conflicts.count()).toBe(1)));
+    await act(() =>
+      vi.waitFor(async () => expect(await offlineDb().conflicts.count()).toBe(1), {
+        timeout: 10_000,
+      }),
+    );
     await settle();
     expect(page.runs).toBe(2);
     expect((await offlineDb().conflicts.toArray()).map((row) => row.id)).toEqual(["b"]);

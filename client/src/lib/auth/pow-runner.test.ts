@@ -43,16 +43,16 @@ function run(service: ReturnType<typeof fakeService>, subtle: unknown = webcrypt
 }
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 20));
+/** Waits for a state the run reaches on its own (a loaded machine may need more than a tick). */
+const reach = (check: () => void) => vi.waitFor(check, { timeout: 5_000 });
 
 describe("a proof-of-work run", () => {
   it("goes fetching → solving → verifying → verified and hands over the token", async () => {
     const service = fakeService();
     const r = run(service);
-    await settle();
-    expect(r.states).toEqual(["idle", "fetching", "solving", "verifying"]);
+    await reach(() => expect(r.states).toEqual(["idle", "fetching", "solving", "verifying"]));
     service.releaseVerify();
-    await settle();
-    expect(r.states.at(-1)).toBe("verified");
+    await reach(() => expect(r.states.at(-1)).toBe("verified"));
     expect(r.onToken).toHaveBeenCalledWith("tok");
     expect(service.calls).toEqual(["/auth/pow/challenge?context=login", "/auth/pow/verify"]);
   });
@@ -61,8 +61,7 @@ describe("a proof-of-work run", () => {
     const service = fakeService({ failVerify: true });
     const r = run(service);
     service.releaseVerify();
-    await settle();
-    expect(r.states.at(-1)).toBe("error");
+    await reach(() => expect(r.states.at(-1)).toBe("error"));
     expect(r.errors.at(-1)).toBe("Token context mismatch");
     expect(r.log).toHaveBeenCalledWith("PoW error", expect.any(ApiError));
     expect(r.onToken).not.toHaveBeenCalled();
@@ -71,7 +70,7 @@ describe("a proof-of-work run", () => {
   it("never reports again once cancelled", async () => {
     const service = fakeService();
     const r = run(service);
-    await settle();
+    await reach(() => expect(r.states.at(-1)).toBe("verifying"));
     r.cancel();
     const seen = [...r.states];
     service.releaseVerify();
@@ -83,7 +82,7 @@ describe("a proof-of-work run", () => {
   it("reports missing crypto without asking the service", async () => {
     const service = fakeService();
     const r = run(service, null);
-    await settle();
+    await reach(() => expect(r.states.at(-1)).toBe("error"));
     expect([r.states, r.errors]).toEqual([
       ["idle", "error"],
       [null, "pow.unsupported"],
