@@ -3,6 +3,7 @@ import { accountRoutes } from "./account-routes.js";
 import { activityRoutes } from "./activity/routes.js";
 import { authRoutes } from "./auth-routes.js";
 import { encryptionRoutes } from "./encryption-routes.js";
+import { followRoutes } from "./follow-routes.js";
 import { notificationRoutes } from "./notification-routes.js";
 import { proofOfWorkRoutes } from "./proof-of-work.js";
 import { standInListRoutes } from "./stand-in-list-routes.js";
@@ -24,5 +25,6 @@ export async function apiRoutes(app: FastifyInstance): Promise<void> {
   await app.register(taskEntryRoutes);
   await app.register(notificationRoutes);
   await app.register(activityRoutes);
+  await app.register(followRoutes);
   await app.register(standInListRoutes);
 }
