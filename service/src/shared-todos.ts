@@ -80,10 +80,13 @@ function parentOf(db: SqliteDatabase, record: StoredRecord): StoredRecord | null
  */
 export function sharedRecord(db: SqliteDatabase, userId: number, id: number): StoredRecord {
   const record = findRecordOfAnyOwner(db, id);
-  if (!isLiveTodo(record) || record.userId === userId) throw notFound();
+  // A private task is readable only with its owner's key, so it is shared with nobody.
+  if (!isLiveTodo(record) || record.userId === userId || record.data.privacy === "private") {
+    throw notFound();
+  }
   const isSubtask = record.data.parent_todo_id != null;
   const parent = isSubtask ? parentOf(db, record) : null;
-  if (isSubtask && parent === null) throw notFound();
+  if (isSubtask && (parent === null || parent.data.privacy === "private")) throw notFound();
   const sharedWith = new Set([...mentionedIds(record.data), ...mentionedIds(parent?.data)]);
   if (!sharedWith.has(userId)) throw notFound();
   return record;
@@ -117,7 +120,9 @@ export function sharedView(db: SqliteDatabase, record: StoredRecord): JsonObject
   if (parent) {
     return { ...recordView(record), sharer_display_name: sharer, parent_title: parent.data.title };
   }
-  const subtasks = liveSubtasks(db, record).map((subtask): JsonObject => ({
+  // A private subtask's text is readable only with the owner's key.
+  const readable = liveSubtasks(db, record).filter((subtask) => subtask.data.privacy !== "private");
+  const subtasks = readable.map((subtask): JsonObject => ({
     ...(recordView(subtask) as JsonObject),
     sharer_display_name: sharer,
     parent_title: record.data.title,
@@ -144,6 +149,7 @@ export function sharedTodos(db: SqliteDatabase, userId: number): JsonObject[] {
     .prepare(
       `SELECT DISTINCT r.id FROM sync_records r, json_each(r.data, '$.mentions') m
        WHERE r.entity_type = 'todo' AND r.deleted_at IS NULL AND r.user_id <> ?
+         AND json_extract(r.data, '$.privacy') IS NOT 'private'
          AND json_extract(m.value, '$.id') = ?
        ORDER BY r.id`,
     )
@@ -155,7 +161,8 @@ export function sharedTodos(db: SqliteDatabase, userId: number): JsonObject[] {
     if (record.data.parent_todo_id != null) {
       const parent = parentOf(db, record);
       // Listed under its parent when that is shared too; gone with a vanished parent.
-      if (!parent || mentionedIds(parent.data).includes(userId)) continue;
+      if (!parent || parent.data.privacy === "private") continue;
+      if (mentionedIds(parent.data).includes(userId)) continue;
     }
     shared.push(sharedView(db, record));
   }

@@ -285,6 +285,10 @@ function applyRecordOperation(
     Object.entries(operation.patch).filter(([field]) => !conflicting.has(field)),
   );
   const { change, failed } = storedChange(db, userId, applicable, now);
+  // A private task's text is readable only with its owner's key: it is shared with nobody.
+  if ("mentions" in change && (change.privacy ?? found.data.privacy) === "private") {
+    change.mentions = [];
+  }
   // Someone the task is shared with may have finished it; the owner reopening or finishing it
   // makes any later finish the owner's own.
   if (

@@ -149,6 +149,16 @@ describe("the shared list", () => {
     expect((await sharedList(ann)).shared).toEqual([]);
   });
 
+  it("never holds a private task, whose text the people mentioned could not read", async () => {
+    const { ann, ben } = await sharedSetting();
+    const { task } = await push(ann, "create", { title: "gAAAAA-token", privacy: "private" });
+    const { result } = await push(ann, "update", { mentions: [ben.id] }, task);
+    expect(result.entity).toMatchObject({ privacy: "private", mentions: [] });
+    expect((await sharedList(ben)).shared.map((item) => item.id)).not.toContain(task.id);
+    const change = await call(ben, "PATCH", `/todos/shared/${task.id}`, { title: "plain" });
+    expect(change.statusCode).toBe(404);
+  });
+
   it("loses a task when its owner removes the mention or deletes it", async () => {
     const first = await sharedSetting();
     await push(first.ann, "update", { mentions: [] }, first.task);
