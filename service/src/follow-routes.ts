@@ -1,5 +1,6 @@
-// Follows between people: following, unfollowing, answering a request, and the followed
-// person's per-follower permission to share tasks with them. Each route acts on a follow the
+// Follows between people: the lists of people followed, followers and requests; following,
+// unfollowing, answering a request, and the followed person's per-follower permission to share
+// tasks with them. Each route acts on a follow the
 // caller is a side of, in the role the route names; anything else is "not found".
 
 import type { FastifyInstance } from "fastify";
@@ -9,7 +10,9 @@ import {
   confirmRequest,
   declineRequest,
   follow,
+  followerEntries,
   followingEntries,
+  requestEntries,
   setSharing,
   unfollow,
 } from "./follows.js";
@@ -34,6 +37,14 @@ export async function followRoutes(app: FastifyInstance): Promise<void> {
 
   app.get("/follows/following", async (request) => ({
     following: followingEntries(app.db, signedIn(request).user.id),
+  }));
+
+  app.get("/follows/followers", async (request) => ({
+    followers: followerEntries(app.db, signedIn(request).user.id),
+  }));
+
+  app.get("/follows/requests", async (request) => ({
+    requests: requestEntries(app.db, signedIn(request).user.id),
   }));
 
   app.post("/follows/:userId", { schema: { params: params("userId") } }, async (request) => {

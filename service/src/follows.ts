@@ -113,6 +113,49 @@ export function followingEntries(db: SqliteDatabase, userId: number) {
   }));
 }
 
+/** The confirmed followers of `userId`, each with whether they may share tasks with them. */
+export function followerEntries(db: SqliteDatabase, userId: number) {
+  const rows = db
+    .prepare(
+      `SELECT ${PERSON_COLUMNS}, f.confirmed_at, f.allow_sharing FROM follows f
+       JOIN users u ON u.id = f.follower_id
+       WHERE f.followed_id = ? AND f.status = 'confirmed' ORDER BY f.confirmed_at, u.id`,
+    )
+    .all(userId) as (PersonRow & { confirmed_at: string | null; allow_sharing: number })[];
+  return rows.map((row) => ({
+    ...personEntry(row),
+    confirmed_at: row.confirmed_at,
+    allow_sharing: row.allow_sharing === 1,
+  }));
+}
+
+/** The requests waiting for `userId` to approve them, oldest first. */
+export function requestEntries(db: SqliteDatabase, userId: number) {
+  const rows = db
+    .prepare(
+      `SELECT ${PERSON_COLUMNS}, f.created_at FROM follows f
+       JOIN users u ON u.id = f.follower_id
+       WHERE f.followed_id = ? AND f.status = 'pending' ORDER BY f.created_at, u.id`,
+    )
+    .all(userId) as (PersonRow & { created_at: string })[];
+  return rows.map((row) => {
+    const person = personEntry(row);
+    return {
+      // A requester asks once at a time, so their id names the request.
+      id: person.id,
+      requester_id: person.id,
+      requester_display_name: person.display_name,
+      requester_profile_id: person.profile_id,
+      requester_visibility: person.visibility,
+      requester_avatar_kind: person.avatar_kind,
+      requester_avatar_style: person.avatar_style,
+      requester_avatar_seed: person.avatar_seed,
+      requester_avatar_url: person.avatar_url,
+      created_at: row.created_at,
+    };
+  });
+}
+
 export type FollowOutcome = "pending" | "confirmed" | "no_such_user";
 
 /** `followerId` follows `followedId`: confirmed at once unless the followed user approves

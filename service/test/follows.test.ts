@@ -159,6 +159,38 @@ describe("letting a follower share tasks", () => {
   );
 });
 
+describe("the followed person's lists", () => {
+  it("name confirmed followers with their sharing switch, and pending requesters apart", async () => {
+    const cat = newUser("Cat");
+    const ann = newUser("Ann");
+    const ben = newUser(null);
+    requireApproval(cat);
+    await call(ann, "POST", `/follows/${cat.id}`);
+    await call(ben, "POST", `/follows/${cat.id}`);
+    await call(cat, "POST", `/follows/requests/${ann.id}/confirm`);
+    await call(cat, "PATCH", `/follows/followers/${ann.id}/sharing`, { allow_sharing: true });
+
+    const followers = (await call(cat, "GET", "/follows/followers")).json() as {
+      followers: Record<string, unknown>[];
+    };
+    expect(followers.followers).toEqual([
+      expect.objectContaining({ id: ann.id, display_name: "Ann", allow_sharing: true }),
+    ]);
+    expect(typeof followers.followers[0]?.confirmed_at).toBe("string");
+    const requests = (await call(cat, "GET", "/follows/requests")).json() as {
+      requests: Record<string, unknown>[];
+    };
+    expect(requests.requests).toEqual([
+      expect.objectContaining({ requester_id: ben.id, requester_visibility: "public" }),
+    ]);
+    expect(String(requests.requests[0]?.requester_display_name)).toMatch(/^@/);
+    // Nobody else reads them.
+    expect((await call(ann, "GET", "/follows/followers")).json()).toEqual({ followers: [] });
+    expect((await call(ann, "GET", "/follows/requests")).json()).toEqual({ requests: [] });
+    expect(JSON.stringify([followers, requests])).not.toContain("@example.test");
+  });
+});
+
 describe("unfollowing", () => {
   it("ends the follow and the sharing permission it carried", async () => {
     const ann = newUser("Ann");
