@@ -3,8 +3,10 @@ import { accountRoutes } from "./account-routes.js";
 import { activityRoutes } from "./activity/routes.js";
 import { authRoutes } from "./auth-routes.js";
 import { encryptionRoutes } from "./encryption-routes.js";
+import { followRoutes } from "./follow-routes.js";
 import { notificationRoutes } from "./notification-routes.js";
 import { proofOfWorkRoutes } from "./proof-of-work.js";
+import { sharedTodoRoutes } from "./shared-todo-routes.js";
 import { standInListRoutes } from "./stand-in-list-routes.js";
 import { syncRoutes } from "./sync-routes.js";
 import { taskEntryRoutes } from "./task-entry-routes.js";
@@ -21,8 +23,10 @@ export async function apiRoutes(app: FastifyInstance): Promise<void> {
   await app.register(encryptionRoutes);
   await app.register(syncRoutes);
   await app.register(todoRoutes);
+  await app.register(sharedTodoRoutes);
   await app.register(taskEntryRoutes);
   await app.register(notificationRoutes);
   await app.register(activityRoutes);
+  await app.register(followRoutes);
   await app.register(standInListRoutes);
 }

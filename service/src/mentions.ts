@@ -1,7 +1,8 @@
-// Whom a task may mention. Only people related to the author by a sharing permission (a confirmed
-// follow that allows sharing, in either direction) can be found this way, so a push naming every
-// id there is learns nothing about strangers; and people are named by their display name, never by
-// their e-mail address.
+// Whom a task may mention. Only people related to the author by a follow (either way, pending or
+// confirmed: the author already sees them in a list of people) can be found this way, so a push
+// naming every id there is learns nothing about strangers; and people are named by their display
+// name, never by their e-mail address. Of those, only the ones who let the author share with
+// them are kept.
 
 import type { SqliteDatabase } from "./db.js";
 
@@ -27,8 +28,8 @@ export function mentionable(db: SqliteDatabase, userId: number, id: number): Men
       `SELECT u.display_name, u.profile_id,
          EXISTS (SELECT 1 FROM follows WHERE followed_id = u.id AND follower_id = @author
            AND status = 'confirmed' AND allow_sharing = 1) AS allows_sharing,
-         EXISTS (SELECT 1 FROM follows WHERE followed_id = @author AND follower_id = u.id
-           AND status = 'confirmed' AND allow_sharing = 1) AS allowed_by_author
+         EXISTS (SELECT 1 FROM follows WHERE (followed_id = u.id AND follower_id = @author)
+           OR (followed_id = @author AND follower_id = u.id)) AS related
        FROM users u WHERE u.id = @id`,
     )
     .get({ author: userId, id }) as
@@ -36,10 +37,10 @@ export function mentionable(db: SqliteDatabase, userId: number, id: number): Men
         display_name: string | null;
         profile_id: string;
         allows_sharing: number;
-        allowed_by_author: number;
+        related: number;
       }
     | undefined;
-  if (!row || (!row.allows_sharing && !row.allowed_by_author)) return null;
+  if (!row || !row.related) return null;
   return {
     name: publicName(row.display_name, row.profile_id),
     allowsSharing: row.allows_sharing === 1,

@@ -108,6 +108,24 @@ const MESSAGES = {
     en: "You do not follow this person",
     cs: "Tohoto člověka nesledujete",
   },
+  cannotFollowSelf: { en: "You cannot follow yourself", cs: "Nemůžete sledovat sami sebe" },
+  userNotFound: { en: "User not found", cs: "Uživatel nebyl nalezen" },
+  followRequestNotFound: {
+    en: "There is no such follow request",
+    cs: "Taková žádost o sledování neexistuje",
+  },
+  notAFollower: {
+    en: "This person does not follow you",
+    cs: "Tento člověk vás nesleduje",
+  },
+  ownerOnlyField: {
+    en: 'Only the owner of this todo may change "{field}"',
+    cs: "Pole „{field}“ může změnit jen vlastník úkolu",
+  },
+  notASubtaskParent: {
+    en: "A subtask cannot have subtasks of its own",
+    cs: "Podúkol nemůže mít vlastní podúkoly",
+  },
 } satisfies Record<string, Record<Locale, string>>;
 
 export type MessageKey = keyof typeof MESSAGES;

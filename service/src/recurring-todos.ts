@@ -3,7 +3,6 @@
 // which day comes next. Every change bumps the record's revision and enters the change feed.
 
 import { randomUUID } from "node:crypto";
-import { isDeepStrictEqual } from "node:util";
 import {
   addDays,
   isRecurringRule,
@@ -21,29 +20,10 @@ import {
   liveRecords,
   recordView,
   saveRecord,
+  updateRecord as update,
   type StoredRecord,
 } from "./sync-store.js";
 import type { JsonObject } from "./users.js";
-
-/** Writes the fields that differ, as one new revision; a change to nothing writes nothing. */
-function update(db: SqliteDatabase, record: StoredRecord, change: JsonObject): StoredRecord {
-  const changed = Object.keys(change).filter(
-    (field) => !isDeepStrictEqual(record.data[field], change[field]),
-  );
-  if (changed.length === 0) return record;
-  const revision = record.revision + 1;
-  const next: StoredRecord = {
-    ...record,
-    revision,
-    data: { ...record.data, ...change },
-    fieldRevisions: {
-      ...record.fieldRevisions,
-      ...Object.fromEntries(changed.map((field) => [field, revision])),
-    },
-  };
-  saveRecord(db, next);
-  return next;
-}
 
 function tombstone(db: SqliteDatabase, record: StoredRecord, now: string): void {
   const revision = record.revision + 1;

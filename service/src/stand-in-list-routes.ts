@@ -1,6 +1,6 @@
-// Lists the home screen reads whose features are not built yet: the people followed and what a
-// followed friend shares, the selected coaches and the active goals. Nobody can follow anyone,
-// select a coach or keep a goal yet, so they answer as for a person who has done none of that:
+// Lists the home screen reads whose features are not built yet: what a followed friend shows on
+// a timeline, the selected coaches and the active goals. Nobody can select a coach or keep a goal
+// yet, and friends' timelines are not built, so they answer as for a person who has none of that:
 // empty lists, and "not followed" for a friend's privacy and timeline.
 
 import type { FastifyInstance } from "fastify";
@@ -11,7 +11,6 @@ const notFollowed = () => new ApiFailure(404, "notFollowing", "follows.error.not
 
 export async function standInListRoutes(app: FastifyInstance): Promise<void> {
   app.addHook("onRequest", requireSignedIn);
-  app.get("/follows/following", async () => ({ following: [] }));
   app.get("/follows/privacy/:friendId", async () => {
     throw notFollowed();
   });

@@ -104,7 +104,7 @@ export function checkOperations(operations: readonly PushOperation[]): void {
   });
 }
 
-function normalizeHashtags(value: unknown): JsonObject[] {
+export function normalizeHashtags(value: unknown): JsonObject[] {
   const result: JsonObject[] = [];
   for (const entry of Array.isArray(value) ? value : []) {
     const name =
@@ -285,6 +285,20 @@ function applyRecordOperation(
     Object.entries(operation.patch).filter(([field]) => !conflicting.has(field)),
   );
   const { change, failed } = storedChange(db, userId, applicable, now);
+  // A private task's text is readable only with its owner's key: it is shared with nobody.
+  if ("mentions" in change && (change.privacy ?? found.data.privacy) === "private") {
+    change.mentions = [];
+  }
+  // Someone the task is shared with may have finished it; the owner reopening or finishing it
+  // makes any later finish the owner's own.
+  if (
+    "is_completed" in change &&
+    change.is_completed !== found.data.is_completed &&
+    found.data.completed_by_user_id != null
+  ) {
+    change.completed_by_user_id = null;
+    change.completed_by_display_name = null;
+  }
   const changed = Object.keys(change).filter(
     (field) => !isDeepStrictEqual(found.data[field], change[field]),
   );

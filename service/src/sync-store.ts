@@ -3,6 +3,7 @@
 // the change log that the change feed pages through.
 
 import { randomUUID } from "node:crypto";
+import { isDeepStrictEqual } from "node:util";
 import type { LogItem, Todo } from "@quorvel/domain";
 import type { SqliteDatabase } from "./db.js";
 import { findUserById, parseObject, type JsonObject } from "./users.js";
@@ -191,6 +192,31 @@ export function saveRecord(db: SqliteDatabase, record: StoredRecord): void {
     record.id,
   );
   logChange(db, record.userId, record.entityType, record.id);
+}
+
+/** Writes the fields that differ as one new revision that names them, into the owner's change
+ * feed, as a push does; a change to nothing writes nothing. */
+export function updateRecord(
+  db: SqliteDatabase,
+  record: StoredRecord,
+  change: JsonObject,
+): StoredRecord {
+  const changed = Object.keys(change).filter(
+    (field) => !isDeepStrictEqual(record.data[field], change[field]),
+  );
+  if (changed.length === 0) return record;
+  const revision = record.revision + 1;
+  const next: StoredRecord = {
+    ...record,
+    revision,
+    data: { ...record.data, ...change },
+    fieldRevisions: {
+      ...record.fieldRevisions,
+      ...Object.fromEntries(changed.map((field) => [field, revision])),
+    },
+  };
+  saveRecord(db, next);
+  return next;
 }
 
 export function logChange(

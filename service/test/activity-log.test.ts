@@ -298,7 +298,6 @@ describe("marking events seen", () => {
 
 describe("lists of features still to come", () => {
   it.each([
-    ["/follows/following", 200, { following: [] }],
     ["/coaches/selected", 200, { coaches: [] }],
     ["/goals/selected", 200, { goals: [] }],
     ["/follows/privacy/1", 404, null],
