@@ -26,7 +26,7 @@ import {
 import type { JsonObject } from "./users.js";
 
 /** Writes the fields that differ, as one new revision; a change to nothing writes nothing. */
-function update(db: SqliteDatabase, record: StoredRecord, change: JsonObject): StoredRecord {
+export function update(db: SqliteDatabase, record: StoredRecord, change: JsonObject): StoredRecord {
   const changed = Object.keys(change).filter(
     (field) => !isDeepStrictEqual(record.data[field], change[field]),
   );

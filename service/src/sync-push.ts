@@ -104,7 +104,7 @@ export function checkOperations(operations: readonly PushOperation[]): void {
   });
 }
 
-function normalizeHashtags(value: unknown): JsonObject[] {
+export function normalizeHashtags(value: unknown): JsonObject[] {
   const result: JsonObject[] = [];
   for (const entry of Array.isArray(value) ? value : []) {
     const name =
