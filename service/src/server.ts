@@ -73,6 +73,7 @@ export async function buildServer(options: BuildServerOptions): Promise<FastifyI
   app.decorateRequest("signedIn", null);
   app.decorate("notifications", new NotificationHub(options.socketAuthTimeoutMs));
   app.decorate("assessments", new AssessmentQueue(db, app.notifications));
+  app.assessments.scheduleStale();
   await app.register(fastifyWebsocket);
   // After the socket plugin, whose own hooks must see a refused upgrade to close its socket.
   installHostCheck(app, publicOrigin);

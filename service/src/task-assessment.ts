@@ -64,6 +64,23 @@ export class AssessmentQueue {
     );
   }
 
+  /** Schedules every live task not assessed by this version: tasks from before the assessment
+   * existed or from an older classifier, and assessments lost when the service stopped before
+   * running them. Failed ones are not retried. */
+  scheduleStale(): void {
+    const rows = this.db
+      .prepare(
+        `SELECT id, user_id FROM sync_records
+         WHERE entity_type = 'todo' AND deleted_at IS NULL
+           AND COALESCE(json_extract(data, '$.processing_version'), 0) NOT IN (?, -1)
+         ORDER BY user_id, id`,
+      )
+      .all(this.version) as { id: number; user_id: number }[];
+    const byUser = new Map<number, number[]>();
+    for (const row of rows) byUser.set(row.user_id, [...(byUser.get(row.user_id) ?? []), row.id]);
+    for (const [userId, ids] of byUser) this.schedule(userId, ids);
+  }
+
   /** Resolves when every scheduled assessment has been written. */
   settled(): Promise<void> {
     return this.pending;
