@@ -44,6 +44,9 @@ export interface BuildServerOptions {
   publicOrigin?: string;
   /** Sees each outgoing mail after it is stored. */
   mailSink?: (message: OutgoingMail) => void;
+  /** Whether tasks are assessed after each change (default on). Tests of exact revisions and
+   * socket messages turn it off: an assessment is a later revision with its own message. */
+  assessTasks?: boolean;
   /** How long a notification socket may take to authenticate (tests shorten it). */
   socketAuthTimeoutMs?: number;
 }
@@ -72,8 +75,10 @@ export async function buildServer(options: BuildServerOptions): Promise<FastifyI
   await app.register(fastifyCookie);
   app.decorateRequest("signedIn", null);
   app.decorate("notifications", new NotificationHub(options.socketAuthTimeoutMs));
-  app.decorate("assessments", new AssessmentQueue(db, app.notifications));
-  app.assessments.scheduleStale();
+  const assessments = new AssessmentQueue(db, app.notifications);
+  app.decorate("assessments", assessments);
+  if (options.assessTasks === false) await assessments.close();
+  else assessments.scheduleStale();
   await app.register(fastifyWebsocket);
   // After the socket plugin, whose own hooks must see a refused upgrade to close its socket.
   installHostCheck(app, publicOrigin);

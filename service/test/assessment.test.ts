@@ -4,6 +4,8 @@
 
 import { randomUUID } from "node:crypto";
 import { describe, expect, it } from "vitest";
+import type { WebSocket } from "ws";
+import { NotificationHub } from "../src/notifications.js";
 import { AssessmentQueue } from "../src/task-assessment.js";
 import { API, insertSignedInUser, serverFixture } from "./helpers.js";
 
@@ -146,9 +148,15 @@ describe("automatic assessment", () => {
       (await stored(ann, fresh.id)).sync_revision,
       (await stored(ann, old.id)).sync_revision,
     ];
-    const restarted = new AssessmentQueue(server.app.db, server.app.notifications);
+    // The owner's window hears of the assessment.
+    const sent: string[] = [];
+    const hub = new NotificationHub();
+    const window = { OPEN: 1, readyState: 1, send: (m: string) => sent.push(m), once: () => {} };
+    hub.add(window as unknown as WebSocket, ann.id, "session");
+    const restarted = new AssessmentQueue(server.app.db, hub);
     restarted.scheduleStale();
     await restarted.settled();
+    expect(sent).toEqual([JSON.stringify({ type: "todo_updated" })]);
     const version = server.app.assessments.version;
     expect(await stored(ann, fresh.id)).toMatchObject({ processing_version: version });
     expect(await stored(ann, old.id)).toMatchObject({ processing_version: version });
