@@ -7,7 +7,9 @@ import { followRoutes } from "./follow-routes.js";
 import { notificationRoutes } from "./notification-routes.js";
 import { proofOfWorkRoutes } from "./proof-of-work.js";
 import { sharedTodoRoutes } from "./shared-todo-routes.js";
+import { logItemRoutes } from "./log-item-routes.js";
 import { standInListRoutes } from "./stand-in-list-routes.js";
+import { subtaskRoutes } from "./subtask-routes.js";
 import { syncRoutes } from "./sync-routes.js";
 import { taskEntryRoutes } from "./task-entry-routes.js";
 import { todoRoutes } from "./todo-routes.js";
@@ -24,6 +26,8 @@ export async function apiRoutes(app: FastifyInstance): Promise<void> {
   await app.register(syncRoutes);
   await app.register(todoRoutes);
   await app.register(sharedTodoRoutes);
+  await app.register(subtaskRoutes);
+  await app.register(logItemRoutes);
   await app.register(taskEntryRoutes);
   await app.register(notificationRoutes);
   await app.register(activityRoutes);

@@ -126,6 +126,21 @@ const MESSAGES = {
     en: "A subtask cannot have subtasks of its own",
     cs: "Podúkol nemůže mít vlastní podúkoly",
   },
+  // Subtasks and log items.
+  nestedSubtask: {
+    en: "A subtask cannot have subtasks of its own",
+    cs: "Podúkol nemůže mít vlastní podúkoly",
+  },
+  titleEmpty: { en: "The title must not be empty", cs: "Název nesmí být prázdný" },
+  titleTooLong: {
+    en: "The title is too long (at most {max} characters)",
+    cs: "Název je příliš dlouhý (nejvýše {max} znaků)",
+  },
+  subtaskIdsMismatch: {
+    en: "The order must name each subtask of this todo exactly once",
+    cs: "Pořadí musí uvést každý podúkol tohoto úkolu právě jednou",
+  },
+  logItemNotFound: { en: "Log item not found", cs: "Záznam nebyl nalezen" },
 } satisfies Record<string, Record<Locale, string>>;
 
 export type MessageKey = keyof typeof MESSAGES;

@@ -27,6 +27,8 @@ export const preferencesPatchSchema = {
     },
     enable_communities: flag,
     enable_planning: flag,
+    // Whether the task details show the automatic assessment; absent means off.
+    show_assessments: flag,
     timezone_offset: orNull({ type: "number", minimum: -14, maximum: 14 }),
     timezone_name: orNull({ type: "string", minLength: 1, maxLength: 64 }),
     latitude: orNull({ type: "number", minimum: -90, maximum: 90 }),

@@ -16,6 +16,7 @@ import { installHostCheck } from "./host-check.js";
 import type { OutgoingMail } from "./mail.js";
 import { MIGRATIONS } from "./migrations.js";
 import { NotificationHub } from "./notifications.js";
+import { AssessmentQueue } from "./task-assessment.js";
 import { installValidators } from "./validation.js";
 import { API_PREFIX, registerWebClient } from "./web-client.js";
 
@@ -25,6 +26,8 @@ declare module "fastify" {
     authSettings: AuthSettings;
     /** Where people reach the service; mailed links point here. */
     publicOrigin: string;
+    /** The automatic assessment of tasks, run after the change that asks for it. */
+    assessments: AssessmentQueue;
     /** Sees each outgoing mail after it is stored (a local run prints it). */
     mailSink: ((message: OutgoingMail) => void) | null;
   }
@@ -41,6 +44,9 @@ export interface BuildServerOptions {
   publicOrigin?: string;
   /** Sees each outgoing mail after it is stored. */
   mailSink?: (message: OutgoingMail) => void;
+  /** Whether tasks are assessed after each change (default on). Tests of exact revisions and
+   * socket messages turn it off: an assessment is a later revision with its own message. */
+  assessTasks?: boolean;
   /** How long a notification socket may take to authenticate (tests shorten it). */
   socketAuthTimeoutMs?: number;
 }
@@ -56,6 +62,7 @@ export async function buildServer(options: BuildServerOptions): Promise<FastifyI
   const authSettings = { ...DEFAULT_AUTH_SETTINGS, ...options.auth };
   app.decorate("authSettings", authSettings);
   app.addHook("onClose", async () => {
+    await app.assessments.close();
     db.close();
   });
 
@@ -68,6 +75,10 @@ export async function buildServer(options: BuildServerOptions): Promise<FastifyI
   await app.register(fastifyCookie);
   app.decorateRequest("signedIn", null);
   app.decorate("notifications", new NotificationHub(options.socketAuthTimeoutMs));
+  const assessments = new AssessmentQueue(db, app.notifications);
+  app.decorate("assessments", assessments);
+  if (options.assessTasks === false) await assessments.close();
+  else assessments.scheduleStale();
   await app.register(fastifyWebsocket);
   // After the socket plugin, whose own hooks must see a refused upgrade to close its socket.
   installHostCheck(app, publicOrigin);

@@ -121,6 +121,10 @@ export async function sharedTodoRoutes(app: FastifyInstance): Promise<void> {
       })();
       announce(outcome, user.id);
       announceActivity(app.notifications, told);
+      // A new title is assessed again, for its owner.
+      if ("title" in patch || "hashtags" in patch) {
+        app.assessments.schedule(outcome.record.userId, [outcome.record.id]);
+      }
       // Nobody is added to a task this way, so no share can fail.
       return { todo: sharedView(app.db, outcome.record), failed_shares: [] };
     },
@@ -135,6 +139,7 @@ export async function sharedTodoRoutes(app: FastifyInstance): Promise<void> {
       const text = (request.body as { title: string }).title.trim();
       const outcome = createSharedSubtask(app.db, user.id, id, text);
       announce(outcome, user.id);
+      app.assessments.schedule(outcome.record.userId, [outcome.record.id]);
       return { todo: sharedView(app.db, outcome.record) };
     },
   );

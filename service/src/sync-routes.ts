@@ -9,7 +9,7 @@ import { ApiFailure } from "./errors.js";
 import { shareableFriends } from "./follows.js";
 import { hashtagSummaries } from "./hashtags.js";
 import { announcePush } from "./notifications.js";
-import { applyPush, InvalidOperation, type PushOperation } from "./sync-push.js";
+import { applyPush, InvalidOperation, type PushOperation, type PushResult } from "./sync-push.js";
 import { changesAfter, currentCursor, profileState, recordViews } from "./sync-store.js";
 
 const PUSH_BODY_LIMIT = 16 * 1024 * 1024;
@@ -54,6 +54,21 @@ const changesQuery = {
     limit: { type: "integer", minimum: 1, maximum: MAX_PAGE, default: 500 },
   },
 };
+
+/** Tasks whose assessment may have changed: created ones, and ones whose title, hashtags or
+ * privacy a push changed. */
+function tasksToAssess(operations: readonly PushOperation[], results: readonly PushResult[]) {
+  return results.flatMap((result, index) => {
+    const operation = operations[index];
+    if (!operation || operation.entity_type !== "todo" || result.server_id === null) return [];
+    if (result.status !== "applied" && result.status !== "conflict") return [];
+    const touched =
+      operation.operation === "create" ||
+      (operation.operation === "update" &&
+        ["title", "hashtags", "privacy"].some((field) => field in operation.patch));
+    return touched ? [result.server_id] : [];
+  });
+}
 
 export async function syncRoutes(app: FastifyInstance): Promise<void> {
   app.addHook("onRequest", requireSignedIn);
@@ -105,6 +120,7 @@ export async function syncRoutes(app: FastifyInstance): Promise<void> {
           }
         });
         announcePush(app.notifications, userId, results);
+        app.assessments.schedule(userId, tasksToAssess(operations, results));
         announceActivity(app.notifications, told);
         return { results, cursor: currentCursor(app.db, userId) };
       } catch (error) {

@@ -14,6 +14,7 @@ import { announceActivity } from "./activity/record.js";
 import { recordTaskFinished } from "./activity/task-producers.js";
 import { liveRecords, recordView } from "./sync-store.js";
 import { todoLists } from "./todo-list.js";
+import { showAssessments } from "./users.js";
 
 const idParams = {
   type: "object",
@@ -40,6 +41,10 @@ const reorderBody = {
 export async function todoRoutes(app: FastifyInstance): Promise<void> {
   app.addHook("onRequest", requireSignedIn);
 
+  app.get("/todos/settings/show-assessments", async (request) => ({
+    enabled: showAssessments(signedIn(request).user.preferences),
+  }));
+
   app.patch("/todos/reorder", { schema: { body: reorderBody } }, async (request) => {
     const userId = signedIn(request).user.id;
     const { todo_ids: ids } = request.body as { todo_ids: number[] };
@@ -62,6 +67,7 @@ export async function todoRoutes(app: FastifyInstance): Promise<void> {
       );
       app.notifications.notify(userId, "todo_updated");
       announceActivity(app.notifications, told);
+      app.assessments.schedule(userId, [answer.completed_instance.id]);
       return answer;
     },
   );

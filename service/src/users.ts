@@ -178,3 +178,7 @@ export function replacePassword(db: SqliteDatabase, id: number, passwordHash: st
     db.prepare("DELETE FROM sessions WHERE user_id = ?").run(id);
   })();
 }
+
+/** Whether the task details show the automatic assessment: off unless switched on. */
+export const showAssessments = (preferences: JsonObject): boolean =>
+  preferences.show_assessments === true;

@@ -14,6 +14,8 @@ let socketUrl: string;
 const server = serverFixture(
   {
     socketAuthTimeoutMs: 300,
+    // Exact messages: the assessment's own announcement is tested in assessment.test.ts.
+    assessTasks: false,
   },
   { listen: true },
 );

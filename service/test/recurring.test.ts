@@ -33,6 +33,8 @@ beforeAll(async () => {
     webDist: workspace.webDist,
     dataDir: workspace.dataDir,
     auth: { powDifficulty: 0, emailVerification: false },
+    // Exact revisions: the assessment's own later revision is tested in assessment.test.ts.
+    assessTasks: false,
   });
   await app.listen({ host: "127.0.0.1", port: 0 });
   base = `http://127.0.0.1:${(app.server.address() as AddressInfo).port}${API}`;

@@ -5,7 +5,8 @@ import { randomUUID } from "node:crypto";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { API, errorDetail, insertFollow, insertSignedInUser, serverFixture } from "./helpers.js";
 
-const server = serverFixture();
+// Exact revisions and messages: the assessment's own revision is tested in assessment.test.ts.
+const server = serverFixture({ assessTasks: false });
 
 let serial = 0;
 const newUser = (displayName: string | null) =>

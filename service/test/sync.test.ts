@@ -69,6 +69,8 @@ async function get(headers: Headers, url: string) {
 
 const server = serverFixture({
   auth: { powDifficulty: 0, emailVerification: false },
+  // Exact revisions: the assessment's own later revision is tested in assessment.test.ts.
+  assessTasks: false,
 });
 
 describe("push", () => {
