@@ -28,6 +28,8 @@ export default async function setup(project: TestProject) {
     webDist,
     dataDir: join(root, "data"),
     auth: { powDifficulty: 0, emailVerification: false },
+    // The sync tests count revisions and feed pages exactly; an assessment would add its own.
+    assessTasks: false,
   });
   // Answers before the body is read, so any body (also multipart) reaches it.
   const echo = async (request: FastifyRequest, reply: FastifyReply) =>
