@@ -125,7 +125,12 @@ export function DoneTodayTimeline({
         {clusters.map((cluster) => {
           const [mark] = cluster.marks;
           if (!mark) return null;
-          if (cluster.marks.length > 1) return <ClusterChip key={mark.id} cluster={cluster} />;
+          if (cluster.marks.length > 1) {
+            // Keyed by a member that does not depend on the marks' order, so an open or pinned
+            // list survives a re-read that reorders marks finished in the same minute.
+            const key = cluster.marks.map((member) => member.id).sort()[0] ?? mark.id;
+            return <ClusterChip key={key} cluster={cluster} />;
+          }
           const tip = `${clockOfMinute(mark.minute)} ${mark.title}`;
           return (
             <span
