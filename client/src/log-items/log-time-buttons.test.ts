@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { pressLogTime, typedLogTime, type LogTimeField } from "./log-time-buttons";
-import { timeSpentDown, timeSpentUp } from "./quarter-hour-steps";
+import { stepMinutes } from "../tasks/line/steppers";
 
 const at = (hours: number, minutes: number) => new Date(2026, 2, 10, hours, minutes, 40);
 
@@ -55,6 +55,6 @@ describe("the time-spent buttons", () => {
     ["31", "30", "45"],
     ["abc", "", "15"],
   ])("%j: minus %j, plus %j", (text, down, up) => {
-    expect([timeSpentDown(text), timeSpentUp(text)]).toEqual([down, up]);
+    expect([stepMinutes(text, -1), stepMinutes(text, 1)]).toEqual([down, up]);
   });
 });

@@ -2,7 +2,8 @@
 // dialog opened) snaps to a quarter hour from the shown time, or from now when the field is
 // empty; every further press moves by 15 minutes. Results wrap around midnight.
 
-const DAY_MINUTES = 1440;
+import { clockText } from "../tasks/line/steppers";
+
 const QUARTER = 15;
 
 export interface LogTimeField {
@@ -24,12 +25,6 @@ export function minutesOfTime(text: string): number | null {
   return hours < 24 && minutes < 60 ? hours * 60 + minutes : null;
 }
 
-/** Minutes since midnight as "HH:MM", wrapped into one day. */
-export function timeOfMinutes(minutes: number): string {
-  const m = ((minutes % DAY_MINUTES) + DAY_MINUTES) % DAY_MINUTES;
-  return `${String(Math.floor(m / 60)).padStart(2, "0")}:${String(m % 60).padStart(2, "0")}`;
-}
-
 /**
  * The field after "Increase" (+1) or "Decrease" (−1). A time that does not read as one ("25:99")
  * counts like an empty field: the press starts from now.
@@ -42,5 +37,5 @@ export function pressLogTime(field: LogTimeField, direction: 1 | -1, now: Date):
     : direction === 1
       ? Math.ceil((start + 1) / QUARTER) * QUARTER
       : Math.floor((start - 1) / QUARTER) * QUARTER;
-  return { text: timeOfMinutes(next), snapped: true };
+  return { text: clockText(next), snapped: true };
 }
