@@ -4,13 +4,11 @@
 import { rankGoalsForStrip } from "@quorvel/domain";
 import { useMemo, type CSSProperties } from "react";
 import { useTranslation } from "react-i18next";
+import type { ActiveCoach } from "../tasks/QuickAdd";
 import type { StripCoach, StripGoalRecord } from "./strip-queries";
 import { useMidnight } from "./use-midnight";
 
-export interface ActiveCoach {
-  id: number;
-  color: string;
-}
+export type { ActiveCoach };
 
 export const DEFAULT_COACH_COLOR = "#2C8FC9";
 
