@@ -8,6 +8,7 @@ import { seriousViolations } from "../support/axe-findings";
 import { SERVICE_ORIGIN } from "../support/service-origin";
 import { createAccount } from "../web/accounts";
 import { paths, requireBuilt } from "./paths";
+import { completedTitlesOnService } from "./service-reads";
 import { ShellSession } from "./webdriver";
 
 // axe inside the shell's own engine (WebKitGTK): its source is injected through WebDriver's
@@ -89,20 +90,8 @@ test.describe("axe inside the shell", () => {
     await shell.click(`.task-check[aria-label=${JSON.stringify(`Mark "${TASKS[0]}" as done`)}]`);
     await shell.waitFor(`document.querySelector(".task-item[data-done] .task-check")`);
     // The completion has reached the service before the page is loaded again.
-    const token = await shell.execute<string>(
-      `return localStorage.getItem("quorvel.desktop_session_id")`,
-    );
     await expect
-      .poll(
-        async () => {
-          const answer = await fetch(`${SERVICE_ORIGIN}/app/api/sync/bootstrap`, {
-            headers: { authorization: `Bearer ${token}`, "x-quorvel-desktop": "velvane" },
-          });
-          const body = (await answer.json()) as { todos: { title: string; is_completed: unknown }[] };
-          return body.todos.filter((todo) => todo.is_completed).map((todo) => todo.title);
-        },
-        { timeout: 30_000 },
-      )
+      .poll(() => completedTitlesOnService(shell), { timeout: 30_000 })
       .toEqual([TASKS[0]]);
     for (const scheme of ["light", "dark"] as const) {
       await inScheme(scheme, "/", ".task-item[data-done]");

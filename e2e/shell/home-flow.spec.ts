@@ -5,6 +5,7 @@ import { join } from "node:path";
 import { SERVICE_ORIGIN } from "../support/service-origin";
 import { createAccount } from "../web/accounts";
 import { paths, requireBuilt } from "./paths";
+import { completedTitlesOnService } from "./service-reads";
 import { ShellSession } from "./webdriver";
 
 // The home screen's main flow inside the desktop window, typed as a person would: a date phrase
@@ -74,18 +75,8 @@ test.describe("the home screen inside the shell", () => {
     await shell.click(check);
     await shell.waitFor(`document.querySelector(".done-timeline .timeline-dot, .done-timeline .timeline-chip")`);
     // The pictures below load the page again: the completion has reached the service first.
-    const token = await shell.execute<string>(`return localStorage.getItem("quorvel.desktop_session_id")`);
     await expect
-      .poll(
-        async () => {
-          const answer = await fetch(`${SERVICE_ORIGIN}/app/api/sync/bootstrap`, {
-            headers: { authorization: `Bearer ${token}`, "x-quorvel-desktop": "velvane" },
-          });
-          const body = (await answer.json()) as { todos: { title: string; is_completed: unknown }[] };
-          return body.todos.filter((todo) => todo.is_completed).map((todo) => todo.title);
-        },
-        { timeout: 30_000 },
-      )
+      .poll(() => completedTitlesOnService(shell), { timeout: 30_000 })
       .toEqual(["Water the ferns"]);
   });
 
