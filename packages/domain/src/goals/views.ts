@@ -139,6 +139,17 @@ export function eventDateLabel(day: Day): MessageDescriptor {
   });
 }
 
+/** "{n} days left" and its compact form, shared by the countdown and the time-bound views. */
+function daysLeftLabels(n: number): { label: MessageDescriptor; compactLabel: MessageDescriptor } {
+  return {
+    label:
+      n === 1
+        ? message("goals.countdown.dayLeft", "1 day left")
+        : message("goals.countdown.daysLeft", "{{n}} days left", { n }),
+    compactLabel: message("goals.countdown.compactLeft", "{{n}}d left", { n }),
+  };
+}
+
 export function countdownModel(goal: unknown, now: Date | Day): CountdownModel {
   const endDate = goalEndDate(goal);
   const daysLeft = endDate === null ? 0 : daysBetween(todayOf(now), endDate);
@@ -155,11 +166,7 @@ export function countdownModel(goal: unknown, now: Date | Day): CountdownModel {
     label = message("goals.countdown.today", "Today");
     compactLabel = message("goals.countdown.compactToday", "today");
   } else {
-    label =
-      n === 1
-        ? message("goals.countdown.dayLeft", "1 day left")
-        : message("goals.countdown.daysLeft", "{{n}} days left", { n });
-    compactLabel = message("goals.countdown.compactLeft", "{{n}}d left", { n });
+    ({ label, compactLabel } = daysLeftLabels(n));
   }
   return {
     endDate,
@@ -225,11 +232,7 @@ export function timeBoundModel(goal: unknown, now: Date | Day): TimeBoundModel {
     label = message("goals.timeBound.dueToday", "Due today");
     compactLabel = message("goals.countdown.compactToday", "today");
   } else {
-    label =
-      n === 1
-        ? message("goals.countdown.dayLeft", "1 day left")
-        : message("goals.countdown.daysLeft", "{{n}} days left", { n });
-    compactLabel = message("goals.countdown.compactLeft", "{{n}}d left", { n });
+    ({ label, compactLabel } = daysLeftLabels(n));
   }
   const caption =
     total > 0
