@@ -60,6 +60,8 @@ test("a signed-in page hears of changes, shows its sync state and pauses offline
       return frames;
     })
     .toContain('{"type":"todo_updated"}');
+  // The message starts a sync: the task appears without waiting for the next scheduled run.
+  await expect(page.locator(".task-stream").getByText("From elsewhere").first()).toBeVisible();
 
   // The rail's sync button opens the panel once a run went through.
   await page.getByRole("button", { name: "Sync", exact: true }).click();

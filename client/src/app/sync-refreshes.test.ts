@@ -6,6 +6,7 @@ import {
   decryptedLists,
   refreshedAfterSync,
   refreshedOnNotification,
+  pullsOnNotification,
 } from "../offline/sync-refreshes";
 import { registerAppSyncRefreshes } from "./sync-refreshes";
 
@@ -28,12 +29,17 @@ describe("what a sync refreshes", () => {
         refreshedOnNotification,
       ),
     ).toEqual([
-      [["todos"], ["shared-todos"], ["friend-timeline-activity"]],
-      [["log-items"], ["reports"]],
+      [["shared-todos"], ["friend-timeline-activity"]],
+      [["reports"]],
       [["activity-log"]],
       [["friend-timeline-activity"]],
       [],
     ]);
+    // The store's own lists wait for the run these messages start: read at once, they would
+    // show the rows from before the change.
+    expect(
+      ["todo_updated", "log_item_updated", "timeline_updated"].map(pullsOnNotification),
+    ).toEqual([true, true, false]);
     expect(decryptedLists()).toEqual([["todos"], ["shared-todos"], ["log-items"]]);
   });
 });

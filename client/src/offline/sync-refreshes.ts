@@ -10,6 +10,9 @@ export interface SyncRefreshes {
   afterSync?: readonly QueryKey[];
   /** Read again when the service's live notification of a type arrives. */
   onNotification?: Readonly<Record<string, readonly QueryKey[]>>;
+  /** Notifications that mean the store is behind the service: they start a sync run, which
+   * reads the lists of `afterSync` again once its pull is stored. */
+  pullOn?: readonly string[];
   /** Lists that hold decrypted texts: read again when the passphrase comes or goes. */
   decrypted?: readonly QueryKey[];
 }
@@ -17,6 +20,7 @@ export interface SyncRefreshes {
 const afterSync: QueryKey[] = [];
 const onNotification = new Map<string, QueryKey[]>();
 const decrypted: QueryKey[] = [];
+const pulling = new Set<string>();
 
 /** Adds the keys not in the list yet, so that registering twice changes nothing. */
 function addNew(list: QueryKey[], keys: readonly QueryKey[] = []): void {
@@ -29,6 +33,7 @@ function addNew(list: QueryKey[], keys: readonly QueryKey[] = []): void {
 export function registerSyncRefreshes(refreshes: SyncRefreshes): void {
   addNew(afterSync, refreshes.afterSync);
   addNew(decrypted, refreshes.decrypted);
+  for (const type of refreshes.pullOn ?? []) pulling.add(type);
   for (const [type, keys] of Object.entries(refreshes.onNotification ?? {})) {
     const list = onNotification.get(type) ?? [];
     addNew(list, keys);
@@ -40,5 +45,7 @@ export const refreshedAfterSync = (): readonly QueryKey[] => afterSync;
 
 export const refreshedOnNotification = (type: string): readonly QueryKey[] =>
   onNotification.get(type) ?? [];
+
+export const pullsOnNotification = (type: string): boolean => pulling.has(type);
 
 export const decryptedLists = (): readonly QueryKey[] => decrypted;

@@ -171,4 +171,25 @@ describe("recurring tasks with the service", () => {
       cached()?.active.find((t) => t.id === 1)?.recurrence?.last_occurrence_date,
     ).toBeUndefined();
   });
+
+  it.each([
+    ["stored by the pass", async () => {}, true],
+    ["not stored (the pass failed)", refuse, false],
+  ])(
+    "the list is read again from the store only when the service's change is %s",
+    async (_case, syncPass, reread) => {
+      const created: Todo = { ...INSTANCE, id: 40, occurrence_date: "2026-03-10" };
+      const { queryClient, deps } = setup({
+        syncPass,
+        request: async <T>() => ({ completed_instance: created }) as T,
+      });
+      const template = { template: TEMPLATE, localDate: "2026-03-10", userId: 7 };
+      const isInvalidated = () => queryClient.getQueryState(["todos"])?.isInvalidated;
+      await finishOccurrence(queryClient, deps, template);
+      expect(isInvalidated()).toBe(reread);
+      queryClient.setQueryData(["todos"], { active: [INSTANCE], completed: [INSTANCE] });
+      await deleteInstance(queryClient, deps, 7, INSTANCE);
+      expect(isInvalidated()).toBe(reread);
+    },
+  );
 });

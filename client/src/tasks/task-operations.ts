@@ -145,6 +145,21 @@ export async function reorderTasks(
   return true;
 }
 
+/**
+ * A sync pass after a change the service made: once it is stored, the list is read again from the
+ * store (a read that raced the change may have put the old rows back over the optimistic ones).
+ * Without it the optimistic list stays until the next run.
+ */
+async function catchUp(deps: TaskOperationDeps, userId: number, what: string): Promise<boolean> {
+  try {
+    await deps.syncPass(userId);
+    return true;
+  } catch (error) {
+    console.warn(what, error);
+    return false;
+  }
+}
+
 /** Completes (or, when `dismiss`, skips) a recurring task's occurrence on the given local day. */
 export async function finishOccurrence(
   queryClient: QueryClient,
@@ -183,10 +198,8 @@ export async function finishOccurrence(
     );
     return false;
   }
-  await deps
-    .syncPass(userId)
-    .catch((error: unknown) => console.warn("Sync after recurring", error));
-  if (!dismiss) invalidate(queryClient, AFTER_RECURRING);
+  const caughtUp = await catchUp(deps, userId, "Sync after recurring");
+  invalidate(queryClient, [...(caughtUp ? [TODOS_KEY] : []), ...(dismiss ? [] : AFTER_RECURRING)]);
   return true;
 }
 
@@ -217,9 +230,7 @@ export async function deleteInstance(
     }
   }
   await deps.purgeTodo(userId, instance.id);
-  await deps
-    .syncPass(userId)
-    .catch((error: unknown) => console.warn("Sync after un-complete", error));
-  invalidate(queryClient, AFTER_RECURRING);
+  const caughtUp = await catchUp(deps, userId, "Sync after un-complete");
+  invalidate(queryClient, [...(caughtUp ? [TODOS_KEY] : []), ...AFTER_RECURRING]);
   return true;
 }

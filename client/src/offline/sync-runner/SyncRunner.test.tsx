@@ -96,7 +96,7 @@ describe("when runs start", () => {
 
 describe("the notification socket", () => {
   it("refreshes the screens registered for a message, and stops after a refusal", async () => {
-    registerSyncRefreshes({ onNotification: { todo_updated: [["todos"], ["shared-todos"]] } });
+    registerSyncRefreshes({ onNotification: { todo_updated: [["todo-list"], ["shared-todos"]] } });
     registerSyncRefreshes({
       onNotification: { todo_updated: [["timeline"]], log_item_updated: [["log-items"]] },
     });
@@ -110,7 +110,7 @@ describe("the notification socket", () => {
     );
     act(() => page.sockets[0]?.onmessage?.({ data: '{"type":"other"}' } as MessageEvent));
     expect(invalidate.mock.calls.map(([filters]) => filters?.queryKey)).toEqual([
-      ["todos"],
+      ["todo-list"],
       ["shared-todos"],
       ["timeline"],
       ["log-items"],
@@ -118,6 +118,24 @@ describe("the notification socket", () => {
     invalidate.mockClear();
     act(() => page.sockets[0]?.onclose?.({ code: 1008 } as CloseEvent));
     expect(invalidate.mock.calls.map(([filters]) => filters?.queryKey)).toEqual([["me"]]);
+  });
+
+  it("a message that the store is behind starts a run instead of re-reading the stale store", async () => {
+    registerSyncRefreshes({
+      pullOn: ["todo_updated"],
+      onNotification: { todo_updated: [["todo-feed"]] },
+    });
+    await page.render();
+    const invalidate = vi.spyOn(page.queryClient, "invalidateQueries");
+    const before = page.runs;
+    act(() => page.sockets[0]?.onmessage?.({ data: '{"type":"todo_updated"}' } as MessageEvent));
+    await settle();
+    // The run pulls and then reads the registered lists again; only lists the store does not
+    // hold are read at once.
+    expect(page.runs).toBe(before + 1);
+    expect(invalidate.mock.calls.map(([filters]) => filters?.queryKey)).toContainEqual([
+      "todo-feed",
+    ]);
   });
 
   it("closes when the user signs out", async () => {

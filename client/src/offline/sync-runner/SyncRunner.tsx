@@ -20,7 +20,11 @@ import { API_BASE_URL } from "../../lib/origins";
 import { FAILED_SHARES_EVENT, OUTBOX_CHANGED_EVENT } from "../events";
 import type { JsonObject } from "../types";
 import { NotificationSocket, notificationSocketUrl, type SocketLike } from "./live-notifications";
-import { refreshedAfterSync, refreshedOnNotification } from "../sync-refreshes";
+import {
+  pullsOnNotification,
+  refreshedAfterSync,
+  refreshedOnNotification,
+} from "../sync-refreshes";
 import { loadOfflineLayer } from "./offline-layer";
 import { SyncController, type SyncDependencies } from "./sync-controller";
 import { SyncStatusContext, type SyncStatus } from "./sync-status";
@@ -186,12 +190,13 @@ export function SyncRunner({
         for (const queryKey of refreshedOnNotification(type)) {
           void queryClient.invalidateQueries({ queryKey });
         }
+        if (pullsOnNotification(type)) void controller.run();
       },
       onRefused: () => void queryClient.invalidateQueries({ queryKey: CURRENT_USER_KEY }),
     });
     socket.start();
     return () => socket.stop();
-  }, [createSocket, queryClient, userId]);
+  }, [controller, createSocket, queryClient, userId]);
 
   const status = useMemo<SyncStatus>(
     () => ({ ...state, userId, refresh: () => void controller.run() }),
