@@ -72,7 +72,8 @@ export default defineConfig({
     cwd: REPO_ROOT,
     url: `${SERVICE_ORIGIN}/app/api/health`,
     reuseExistingServer: false,
-    timeout: 60_000,
+    // Building the service may take longer on a busy machine.
+    timeout: Number(process.env.QUORVEL_E2E_SERVER_TIMEOUT ?? 60_000),
     stdout: "ignore",
     stderr: "pipe",
     env: {

@@ -1,7 +1,7 @@
 // The home screen with 5,000 tasks and 5,000 log items in Chromium: on a new device, from pressing
 // "Sign in" to the first task rows; with everything in the local store and the service stopped,
-// from navigation to an interactive home screen (first task row shown and the quick-add line
-// focused); and typing into the quick-add line: the time each keystroke takes and how often the
+// from opening the app in a new tab to an interactive home screen (first task row shown and the
+// quick-add line focused); and typing into the quick-add line: the time each keystroke takes and how often the
 // stream re-renders meanwhile. Budgets on this machine: 1 s, 1 s, 16 ms and no re-render. Printed
 // for `make bench` (medians of several runs); nothing here asserts a figure.
 
@@ -56,12 +56,19 @@ async function settled(page: Page): Promise<void> {
   await page.waitForTimeout(4000);
 }
 
-async function interactiveAfterReload(page: Page): Promise<number> {
-  await page.reload();
+/** Opens the app in a new tab of the device, as a person starting it does, and closes the tab
+ * before it. (A reload would count the old page's teardown of thousands of rows too.) */
+async function interactiveInNewTab(
+  context: BrowserContext,
+  before: Page,
+): Promise<{ page: Page; ms: number }> {
+  const page = await context.newPage();
+  await before.close();
+  await page.goto("/app/");
   const handle = await page.waitForFunction(interactiveAt, [FIRST_ROW_MARK, FOCUS_MARK], {
     timeout: 60_000,
   });
-  return Number(await handle.jsonValue());
+  return { page, ms: Number(await handle.jsonValue()) };
 }
 
 /** Types into the quick-add line; per keystroke, the time until its handlers and React's commit
@@ -110,21 +117,26 @@ test("home screen with 5,000 tasks and 5,000 log items in Chromium", async ({ br
     signIn,
   );
   if (!kept) return;
-  const { context, page } = kept;
+  const { context } = kept;
+  let page = kept.page;
 
   await settled(page);
   await setServiceMode("down");
   try {
     const start: number[] = [];
-    for (let run = 0; run < RUNS; run += 1) start.push(await interactiveAfterReload(page));
+    for (let run = 0; run < RUNS; run += 1) {
+      const opened = await interactiveInNewTab(context, page);
+      page = opened.page;
+      start.push(opened.ms);
+    }
     report(
       "start-chromium",
-      `navigation to interactive home, ${TASKS} tasks + ${LOG_ITEMS} log items stored, service stopped, Chromium`,
+      `a new tab to interactive home, ${TASKS} tasks + ${LOG_ITEMS} log items stored, service stopped, Chromium`,
       start,
     );
 
     await context.addInitScript(STREAM_RENDER_COUNTER);
-    await interactiveAfterReload(page);
+    page = (await interactiveInNewTab(context, page)).page;
     await page.waitForTimeout(1000);
     const typing = await typeIntoQuickAdd(page);
     report(

@@ -48,6 +48,8 @@ function compile(gl: WebGL2RenderingContext, type: number, source: string): WebG
   return gl.getShaderParameter(shader, gl.COMPILE_STATUS) ? shader : null;
 }
 
+export type BurstRenderer = NonNullable<ReturnType<typeof createBurstRenderer>>;
+
 export function createBurstRenderer(gl: WebGL2RenderingContext) {
   const vertex = compile(gl, gl.VERTEX_SHADER, VERTEX);
   const fragment = compile(gl, gl.FRAGMENT_SHADER, FRAGMENT);
