@@ -126,11 +126,18 @@ const clientIds = (items: JsonObject[]) =>
   new Set(items.filter((item) => item.client_id != null).map((item) => String(item.client_id)));
 
 export async function bootstrapOfflineCache(user: JsonObject): Promise<void> {
-  await ensureOfflineDatabase();
-  if (!platform.connectivity.online()) return;
+  if (!platform.connectivity.online()) {
+    await ensureOfflineDatabase();
+    return;
+  }
   const request = await syncRequest();
   const userId = Number(user.id);
-  const answer = await request<BootstrapResponse>("/sync/bootstrap");
+  // The download and opening the store go side by side: on a new device creating the store
+  // takes a while, and the service takes a while to answer.
+  const asked = request<BootstrapResponse>("/sync/bootstrap");
+  asked.catch(() => undefined); // its failure is reported below, after the store's
+  await ensureOfflineDatabase();
+  const answer = await asked;
   const { body, todos, logItems, cursor } = checkBootstrap(answer, userId);
   const db = offlineDb();
   // On a new device the screen may show the received tasks while the whole answer is written.

@@ -64,7 +64,7 @@ export function QuickAdd({ ready, coach = null }: { ready: boolean; coach?: Acti
   const { online } = useSyncStatus();
   const narrow = useNarrowScreen();
   const preferences = readPreferences(useCurrentUser().data?.preferences);
-  useIdentifierWarmUp();
+  useIdentifierWarmUp(ready);
   const inputRef = useRef<HTMLInputElement>(null);
   const [text, setText] = useState("");
   const [options, setOptions] = useState<LineOptions>(() => initialOptions(localDayOf(new Date())));

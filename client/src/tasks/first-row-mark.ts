@@ -10,9 +10,16 @@ function markOnce(name: string): void {
   if (performance.getEntriesByName(name).length === 0) performance.mark(name);
 }
 
+let rowShown: () => void = () => undefined;
+const firstRowShown = new Promise<void>((resolve) => (rowShown = resolve));
+
 export function markFirstTaskRow(): void {
   markOnce(FIRST_TASK_ROW_MARK);
+  rowShown();
 }
+
+/** Settles once the page's first task row is on screen. */
+export const whenFirstTaskRow = (): Promise<void> => firstRowShown;
 
 // Listening from the moment the home screen's code loads, before the line can take the focus.
 if (typeof document !== "undefined") {

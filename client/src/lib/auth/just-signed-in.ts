@@ -29,3 +29,12 @@ export function takeJustSignedIn(): boolean {
     return false;
   }
 }
+
+/** Whether the flag is there, leaving it for the welcome toast. */
+export function isJustSignedIn(): boolean {
+  try {
+    return window.sessionStorage.getItem(JUST_SIGNED_IN_KEY) !== null;
+  } catch {
+    return false;
+  }
+}

@@ -16,6 +16,7 @@ import {
 import { toast } from "sonner";
 import { readDesktopToken } from "../../lib/api";
 import { CURRENT_USER_KEY, useCurrentUser } from "../../lib/auth/current-user";
+import { isJustSignedIn } from "../../lib/auth/just-signed-in";
 import { API_BASE_URL } from "../../lib/origins";
 import { FAILED_SHARES_EVENT, OUTBOX_CHANGED_EVENT } from "../events";
 import type { JsonObject } from "../types";
@@ -43,7 +44,12 @@ export interface SyncRunnerProps {
   firstRunDelay?: () => number;
 }
 
-const startUpPause = () => FIRST_RUN_AFTER_START_MS - performance.now();
+// Read as the page starts, before the welcome toast takes the flag.
+const signedInOnThisPage = typeof window !== "undefined" && isJustSignedIn();
+
+/** A page opened by signing in has nothing of the user's on screen to keep the first run from:
+ * its download is what the screen waits for. Any other start lets the first paint go first. */
+const startUpPause = () => (signedInOnThisPage ? 0 : FIRST_RUN_AFTER_START_MS - performance.now());
 
 const platformSocket =
   typeof WebSocket === "undefined" ? null : (url: string): SocketLike => new WebSocket(url);
