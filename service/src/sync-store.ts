@@ -119,14 +119,16 @@ const asView = <T extends RecordType>(data: JsonObject, fields: ViewFields) =>
 
 /** The record as the client receives it, straight from its row. */
 function viewOfRow<T extends RecordType>(row: ViewColumns): RecordView<T> {
-  return asView<T>(parseObject(row.data), {
+  // The parsed data is this view's own: the identity is written onto it, in the order a spread
+  // gives (existing keys keep their place), without copying thousands of records once more.
+  return Object.assign(parseObject(row.data), {
     id: row.id,
     user_id: row.user_id,
     client_id: row.client_id,
     sync_revision: row.revision,
     created_at: row.created_at,
     deleted_at: row.deleted_at,
-  });
+  } satisfies ViewFields) as RecordView<T>;
 }
 
 /** The user's records of a type (tombstones included) as the client receives them, oldest
