@@ -122,6 +122,8 @@ describe("another person's goals", () => {
     expect(after.body.goal).toEqual(before);
     expect(ids(await listOf(ann, "/selected"))).toEqual([goal.id]);
     expect(ids(await listOf(bob, "/marketplace"))).not.toContain(goal.id);
+    const anonymous = await server.app.inject({ method: "GET", url: `${API}/goals/${goal.id}` });
+    expect(anonymous.statusCode).toBe(401);
   });
 
   it("refuses a whole reorder or selection that names one foreign goal among own ones", async () => {
