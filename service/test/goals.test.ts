@@ -4,6 +4,7 @@
 // of a copy with one's own values.
 
 import { randomUUID } from "node:crypto";
+import { localDayOf } from "@quorvel/domain";
 import { describe, expect, it } from "vitest";
 import { API, errorDetail, insertSignedInUser, serverFixture } from "./helpers.js";
 
@@ -278,6 +279,22 @@ describe("private items", () => {
     });
     expect(byTag.progress_pct).toBe(100);
     expect(byWord.progress_pct).toBe(0);
+  });
+
+  it("are listed among the missing items under their stored title, for the owner's device to read", async () => {
+    const ann = newUser();
+    const bob = newUser();
+    const token = "gAAAAABopentask";
+    const due = localDayOf(new Date());
+    await push(ann, "todo", { title: token, privacy: "private", hashtags: ["run"], due_date: due });
+    await push(bob, "todo", { title: "Plain run", hashtags: ["run"], due_date: due });
+    const goal = await createGoal(ann, runsPerWeek(1));
+    // The same task in plain gives a hint; the encrypted title gives none.
+    expect((await createGoal(bob, runsPerWeek(1))).next_hint).toMatchObject({ title: "Plain run" });
+    expect(goal.next_hint).toBeNull();
+    const { body } = await call(ann, "GET", `/goals/${goal.id}/missing`);
+    const [group] = body.conditions as { conditions: { matching_items: { title: string }[] }[] }[];
+    expect(group?.conditions[0]?.matching_items.map((item) => item.title)).toEqual([token]);
   });
 });
 
