@@ -383,6 +383,51 @@ describe("bad definitions", () => {
     expect(await listOf(ann, "")).toEqual([]);
   });
 
+  // Each filter field with a value the editor sends (accepted) and one of the wrong type (refused).
+  it.each([
+    ["hashtags", "contains_all", [], "run"],
+    ["effort_category", "eq", "exercise", "gym"],
+    ["finished_on_time", "eq", false, "yes"],
+    ["contains_word", "eq", "report", 3],
+    ["item_type", "eq", "quorvel", "weekly"],
+    ["duration_minutes", "gte", 30, "30"],
+    ["duration_minutes", "between", [0, 0], [10]],
+    ["created_at", "lte", 23, 7.5],
+    ["completed_at", "between", [6, 9], [6, "9"]],
+  ])("takes a %s filter (%s) of the right type only", async (field, operator, good, bad) => {
+    const ann = newUser();
+    const body = (value: unknown) =>
+      goalWith([condition({ filters: [{ field, operator, value }] })]);
+    expect((await call(ann, "POST", "/goals", body(good))).status).toBe(200);
+    const refused = await call(ann, "POST", "/goals", body(bad));
+    expect(refused.status).toBe(400);
+    expect(errorDetail(refused.body).message).toContain('"conditions.0.filters.0.value"');
+    expect(await listOf(ann, "")).toHaveLength(1);
+  });
+
+  it.each([
+    ["text", "five", 5],
+    ["number", 5, "5"],
+    ["boolean", true, "true"],
+    ["date", "2026-12-31", "2026-02-30"],
+    ["choice", "exercise", { value: "exercise" }],
+    ["period_type", "month", "fortnight"],
+    ["tags", ["run", "gym"], "run, gym"],
+    ["number_range", [10, 30], [10, "30"]],
+  ])("takes a configurable %s value of its type only", async (type, good, bad) => {
+    const ann = newUser();
+    const body = (value: unknown) => ({
+      ...runsPerWeek(),
+      configurable_fields: [{ key: "v", label: "V", value_type: type, bindings: [] }],
+      configurable_values: { v: value },
+    });
+    expect((await call(ann, "POST", "/goals", body(good))).status).toBe(200);
+    const refused = await call(ann, "POST", "/goals", body(bad));
+    expect(refused.status).toBe(400);
+    expect(errorDetail(refused.body).message).toContain(`"configurable_values.v"`);
+    expect(errorDetail(refused.body).message).toContain(`type "${type}"`);
+  });
+
   it("refuses a bad update whole, leaving the stored goal as it was", async () => {
     const ann = newUser();
     const goal = await createGoal(ann);
