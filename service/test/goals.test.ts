@@ -523,6 +523,11 @@ describe("publishing and adoption", () => {
     expect((await call(ann, "GET", `/goals/${source.id}`)).body.goal).toMatchObject({
       title: "Run 3 times",
     });
+    // Renamed alone, the title is the new template, filled with the copy's own value.
+    await call(bob, "PATCH", `/goals/${copy.id}`, { title: "Jog {{target}}x" });
+    expect((await call(bob, "GET", `/goals/${copy.id}`)).body.goal).toMatchObject({
+      title: "Jog 2x",
+    });
 
     const wrong = await call(bob, "POST", "/goals/import", {
       source_goal_id: source.id,
