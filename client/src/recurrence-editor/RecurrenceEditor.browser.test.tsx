@@ -39,14 +39,14 @@ afterEach(() => {
 });
 
 /** The editor inside a host that keeps the handed-on rule as its pending rule, as the details do. */
-function mount(initial: RecurrenceRule | null) {
+function mount(initial: RecurrenceRule | null, weekStartDay: "monday" | "sunday" = "monday") {
   const onChange = vi.fn<(rule: RecurrenceRule | null) => void>();
   function Host() {
     const [rule, setRule] = useState(initial);
     return (
       <RecurrenceEditor
         rule={rule}
-        weekStartDay="monday"
+        weekStartDay={weekStartDay}
         onChange={(next) => {
           onChange(next);
           setRule(next);
@@ -106,6 +106,25 @@ describe("the rule editor under a real keyboard", () => {
     await userEvent.keyboard(" ");
     await expect.element(thursday).toHaveAttribute("aria-pressed", "true");
     expect(onChange.mock.calls.map(([rule]) => rule?.weekly_days)).toEqual([[1], [1, 4], [4]]);
+  });
+
+  it("picks the start day from a calendar that starts its weeks on the user's day", async () => {
+    const { onChange } = mount(
+      { type: "daily", interval: 1, end_type: "never", start_date: "2026-03-10" },
+      "sunday",
+    );
+    await page.getByRole("button", { name: "Daily" }).click();
+    await page.getByRole("button", { name: "Starts: Tue, Mar 10, 2026" }).click();
+    const grid = page.getByRole("grid");
+    await expect.element(grid).toBeVisible();
+    const firstHeader = (grid.element() as HTMLElement).querySelector("thead th");
+    expect(firstHeader?.getAttribute("aria-label")).toBe("Sunday");
+    // The picked day has the focus; the arrows move it and Enter picks.
+    await userEvent.keyboard("{ArrowRight}{ArrowRight}{Enter}");
+    await expect.poll(() => onChange.mock.calls.at(-1)?.[0]?.start_date).toBe("2026-03-12");
+    await expect
+      .element(page.getByRole("button", { name: "Starts: Thu, Mar 12, 2026" }))
+      .toHaveFocus();
   });
 
   it("asks for an end date and hands on nothing until one is picked", async () => {

@@ -213,6 +213,37 @@ describe("the card's checkbox", () => {
     expect(onToggle).toHaveBeenCalledWith(PARENT.subtasks?.[0], true);
   });
 
+  it("shows its counts with their tooltips, the status icon and a ticking age clock", () => {
+    vi.useFakeTimers({ now: new Date(2026, 2, 10, 12, 0, 0) });
+    const todo: Todo = {
+      ...PARENT,
+      created_at: new Date(2026, 2, 10, 11, 59, 55).toISOString(),
+      comment_count: 3,
+      unread_comment_count: 2,
+      subtask_progress: { completed: 1, total: 2 },
+    };
+    render(
+      <ul>
+        <TaskCard todo={todo} hasKey />
+      </ul>,
+    );
+    const tooltip = (kind: string) =>
+      document.querySelector(`[data-count="${kind}"]`)?.getAttribute("title");
+    expect(tooltip("subtasks")).toBe("1 of 2 subtasks completed");
+    expect(tooltip("comment")).toBe("3 comments (2 unread)");
+    expect(document.querySelector(".task-card-badge")?.textContent).toBe("2");
+    // Created today without dates: the new-item mark.
+    expect(document.querySelector(".task-card-status")?.getAttribute("title")).toBe(
+      "New item - will move to Later section tomorrow",
+    );
+    const clock = () =>
+      document.querySelector('[data-count="clock"] > span[aria-hidden]')?.textContent;
+    expect(clock()).toBe("00m 05s");
+    act(() => vi.advanceTimersByTime(2000));
+    expect(clock()).toBe("00m 07s");
+    expect(tooltip("clock")).toBe("00 minutes, 07 seconds");
+  });
+
   it("refuses to complete a task with open subtasks", () => {
     const onToggle = vi.fn();
     render(
