@@ -134,7 +134,8 @@ describe("the subtask section in a browser", () => {
     expect(document.body.textContent).toContain("Pack #books was dropped on Call movers.");
   });
 
-  it("has no serious accessibility findings with the add input open", async () => {
+  it.each(["light", "dark"])("has no serious accessibility findings, %s", async (appearance) => {
+    document.documentElement.classList.toggle("dark", appearance === "dark");
     const container = mount();
     await page.getByRole("button", { name: "Add subtask" }).click();
     await expect.poll(() => container.querySelector(".subtask-add-input")).not.toBeNull();
@@ -143,6 +144,10 @@ describe("the subtask section in a browser", () => {
       (v) => v.impact === "serious" || v.impact === "critical",
     );
     expect(serious.map((v) => `${v.id}: ${v.nodes.map((n) => n.html).join(" | ")}`)).toEqual([]);
-    await page.screenshot({ path: "__screenshots__/subtasks-section.png", element: container });
+    await page.screenshot({
+      path: `__screenshots__/subtasks-section-${appearance}.png`,
+      element: container,
+    });
+    document.documentElement.classList.remove("dark");
   });
 });

@@ -50,6 +50,12 @@ export interface SubtasksSectionProps {
   coachColors?: ReadonlyMap<number, string>;
   /** The coach active on the home screen; subtasks not assigned to it are dimmed. */
   activeCoachId?: number | null;
+  /** Replaces the cards' own-task actions (e.g. with the shared list's operations). */
+  cardActions?: Partial<TaskCardActions>;
+  /** Replaces the own-task create (e.g. with the shared create); resolves whether it was stored. */
+  onAddSubtask?: (parent: Todo, text: string) => Promise<boolean>;
+  /** Whether the cards can be dragged into a new order (own tasks); true by default. */
+  reorderable?: boolean;
 }
 
 function SortableCard(props: TaskCardProps & { draggable: boolean }) {
@@ -100,6 +106,9 @@ export function SubtasksSection({
   themes = [],
   coachColors,
   activeCoachId,
+  cardActions,
+  onAddSubtask,
+  reorderable = true,
 }: SubtasksSectionProps) {
   const { t } = useTranslation("common");
   const headingId = useId();
@@ -118,7 +127,7 @@ export function SubtasksSection({
   const subtasks = useMemo(() => (Array.isArray(parent.subtasks) ? parent.subtasks : []), [parent]);
   const shown = shownOrder(subtasks, held);
   // A placeholder has no id the service knows yet: no drag until it is stored.
-  const canDrag = !readOnly && !subtasks.some((subtask) => subtask.isOptimistic);
+  const canDrag = reorderable && !readOnly && !subtasks.some((subtask) => subtask.isOptimistic);
 
   const sensors = useSensors(
     useSensor(PointerSensor, { activationConstraint: { distance: SUBTASK_DRAG_DISTANCE_PX } }),
@@ -155,7 +164,9 @@ export function SubtasksSection({
     onPin: (todo, patch) => void taskOps.update(todo.id, patch),
     onOpen: onOpenSubtask,
     onUnlock: () => setUnlocking(true),
+    ...cardActions,
   };
+  const create = onAddSubtask ?? subtaskOps.create;
 
   const close = () => {
     setAdding(false);
@@ -174,7 +185,7 @@ export function SubtasksSection({
     }
     setError(null);
     setText("");
-    void subtaskOps.create(parent, typed).then((ok) => {
+    void create(parent, typed).then((ok) => {
       // Nothing typed is lost: a refused title comes back unless something new was typed.
       if (!ok) setText((current) => (current === "" ? typed : current));
     });
