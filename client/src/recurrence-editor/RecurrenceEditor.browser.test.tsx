@@ -108,6 +108,61 @@ describe("the rule editor under a real keyboard", () => {
     expect(onChange.mock.calls.map(([rule]) => rule?.weekly_days)).toEqual([[1], [1, 4], [4]]);
   });
 
+  it.each(["light", "dark"])(
+    "builds monthly and yearly relative rules, axe-clean in %s",
+    async (appearance) => {
+      document.documentElement.classList.toggle("dark", appearance === "dark");
+      const { container, onChange } = mount({
+        type: "monthly",
+        interval: 1,
+        end_type: "never",
+        start_date: "2026-03-10",
+        monthly_type: "day_of_month",
+        monthly_day: 31,
+      });
+      await page.getByRole("button", { name: "Monthly on day 31" }).click();
+      await page.getByRole("radio", { name: "On the" }).click();
+      await userEvent.selectOptions(
+        page.getByRole("combobox", { name: "Which one" }).element() as HTMLSelectElement,
+        "last",
+      );
+      await userEvent.selectOptions(
+        page.getByRole("combobox", { name: "Day of the week" }).element() as HTMLSelectElement,
+        "weekday",
+      );
+      await expect
+        .poll(() => onChange.mock.calls.at(-1)?.[0])
+        .toMatchObject({
+          monthly_type: "relative",
+          monthly_ordinal: "last",
+          monthly_weekday: "weekday",
+        });
+      expect(onChange.mock.calls.at(-1)?.[0]).not.toHaveProperty("monthly_day");
+      // The preview steps a month at a time from the start day (itself not listed); May 2026 ends
+      // on a Sunday, so its last weekday is Friday 29.
+      expect(preview(container).slice(0, 3)).toEqual([
+        "Thu, Apr 30, 2026",
+        "Fri, May 29, 2026",
+        "Tue, Jun 30, 2026",
+      ]);
+
+      await userEvent.selectOptions(
+        page.getByRole("combobox", { name: "Repeat" }).element() as HTMLSelectElement,
+        "yearly",
+      );
+      await expect.poll(() => onChange.mock.calls.at(-1)?.[0]?.type).toBe("yearly");
+      const serious = (await axe.run(container)).violations.filter(
+        (v) => v.impact === "serious" || v.impact === "critical",
+      );
+      expect(serious.map((v) => `${v.id}: ${v.nodes.map((n) => n.html).join(" | ")}`)).toEqual([]);
+      await page.screenshot({
+        path: `__screenshots__/rule-editor-yearly-${appearance}.png`,
+        element: container,
+      });
+      document.documentElement.classList.remove("dark");
+    },
+  );
+
   it("picks the start day from a calendar that starts its weeks on the user's day", async () => {
     const { onChange } = mount(
       { type: "daily", interval: 1, end_type: "never", start_date: "2026-03-10" },
