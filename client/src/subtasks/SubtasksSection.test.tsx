@@ -244,6 +244,39 @@ describe("the card's checkbox", () => {
     expect(tooltip("clock")).toBe("00 minutes, 07 seconds");
   });
 
+  it("restores a dropped task, pins an open one, and asks for the passphrase of a locked one", () => {
+    vi.useFakeTimers({ now: new Date(2026, 2, 10, 12, 0, 0) });
+    const actions = { onRestore: vi.fn(), onPin: vi.fn(), onOpen: vi.fn(), onUnlock: vi.fn() };
+    const old = "2026-03-01T08:00:00Z";
+    const dropped: Todo = { id: 5, title: "Skip gym", is_dropped: true, created_at: old };
+    const open: Todo = { id: 6, title: "Plan trip", created_at: old };
+    const secret: Todo = { id: 7, title: "gAAAA-token", privacy: "private", created_at: old };
+    render(
+      <ul>
+        <TaskCard todo={dropped} hasKey={false} actions={actions} />
+        <TaskCard todo={open} hasKey={false} actions={actions} />
+        <TaskCard todo={secret} hasKey={false} actions={actions} />
+      </ul>,
+    );
+    const byLabel = (label: string) =>
+      document.querySelector<HTMLButtonElement>(`button[aria-label='${label}']`);
+    // A dropped task has no checkbox, only the mark that restores it.
+    expect(document.querySelectorAll('[role="checkbox"]')).toHaveLength(2);
+    act(() => byLabel('Restore "Skip gym"')?.click());
+    expect(actions.onRestore).toHaveBeenCalledWith(dropped);
+
+    act(() => byLabel("Pin to Today")?.click());
+    expect(actions.onPin).toHaveBeenCalledWith(open, { pinned_to_today_date: "2026-03-10" });
+
+    const titles = [...document.querySelectorAll<HTMLButtonElement>("button.task-card-title")];
+    expect(titles.map((title) => title.textContent)).toEqual(["Skip gym", "Plan trip", "•••••"]);
+    act(() => titles[2]?.click());
+    expect(actions.onUnlock).toHaveBeenCalledTimes(1);
+    expect(actions.onOpen).not.toHaveBeenCalled();
+    act(() => titles[1]?.click());
+    expect(actions.onOpen).toHaveBeenCalledWith(open);
+  });
+
   it("refuses to complete a task with open subtasks", () => {
     const onToggle = vi.fn();
     render(
