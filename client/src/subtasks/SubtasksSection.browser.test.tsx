@@ -89,7 +89,16 @@ afterEach(() => {
   vi.clearAllMocks();
 });
 
-function mount() {
+const THEME = {
+  id: 3,
+  properties: {
+    collapsed: { light: { bg_color: "#fdf6e3" } },
+    checkbox: { light: { shape: "square", color: "#b58900" } },
+    subtask: { light: { bg_color: "#eee8d5", title_color: "#073642" } },
+  },
+};
+
+function mount(parent: Todo = PARENT) {
   const container = document.createElement("main");
   container.style.width = "520px";
   container.style.padding = "16px";
@@ -99,7 +108,8 @@ function mount() {
     <QueryClientProvider client={new QueryClient()}>
       <EncryptionContext.Provider value={ENCRYPTION}>
         <SubtasksSection
-          parent={PARENT}
+          parent={parent}
+          themes={[THEME]}
           readOnly={false}
           onOpenSubtask={() => {}}
           coachColors={new Map([[4, "#aa3377"]])}
@@ -132,6 +142,23 @@ describe("the subtask section in a browser", () => {
     await expect.poll(() => titles(container)).toEqual(["Call movers", "Pack #books", "Clean up"]);
     // The announcements are translated texts, not the library's own.
     expect(document.body.textContent).toContain("Pack #books was dropped on Call movers.");
+  });
+
+  it("draws the subtasks in the look the parent's theme gives them", async () => {
+    const container = mount({ ...PARENT, theme_id: 3 });
+    const card = await vi.waitFor(() => {
+      const found = container.querySelector<HTMLElement>(".task-card");
+      if (!found) throw new Error("no card yet");
+      return found;
+    });
+    expect(getComputedStyle(card).backgroundColor).toBe("rgb(238, 232, 213)");
+    expect(getComputedStyle(card.querySelector(".task-card-title") as Element).color).toBe(
+      "rgb(7, 54, 66)",
+    );
+    const box = card.querySelector(".task-card-check") as HTMLElement;
+    expect(box.dataset.shape).toBe("square");
+    expect(getComputedStyle(box).borderTopColor).toBe("rgb(181, 137, 0)");
+    await page.screenshot({ path: "__screenshots__/subtasks-themed.png", element: container });
   });
 
   it.each(["light", "dark"])("has no serious accessibility findings, %s", async (appearance) => {
