@@ -12,6 +12,7 @@ import { hashtagSummaries } from "./hashtags.js";
 import { announcePush } from "./notifications.js";
 import { applyPush, InvalidOperation, type PushOperation, type PushResult } from "./sync-push.js";
 import { changesAfter, currentCursor, profileState, recordViews } from "./sync-store.js";
+import type { JsonObject } from "./users.js";
 
 const PUSH_BODY_LIMIT = 16 * 1024 * 1024;
 const MAX_PAGE = 1000;
@@ -86,7 +87,10 @@ export async function syncRoutes(app: FastifyInstance): Promise<void> {
         todos,
         log_items: logItems,
         cursor: currentCursor(app.db, userId),
-        focus: focusGoals(app.db, userId, preferences),
+        focus: focusGoals(app.db, userId, preferences, {
+          tasks: todos as unknown as JsonObject[],
+          logItems: logItems as unknown as JsonObject[],
+        }),
         suggestions: {
           hashtags: hashtagSummaries([...todos, ...logItems].filter((r) => !r.deleted_at)),
           shareable_friends: shareableFriends(app.db, userId),

@@ -21,10 +21,26 @@ import type { SqliteDatabase } from "../db.js";
 import { liveRecords, recordView, type StoredRecord } from "../sync-store.js";
 import type { JsonObject } from "../users.js";
 
-const readable = (record: StoredRecord) => {
-  const view = recordView(record) as unknown as JsonObject;
-  return record.data.privacy === "private" ? { ...view, title: "", description: "" } : view;
-};
+/** An item as the evaluator reads it: a private item's texts are tokens, read as empty. */
+const readable = (view: JsonObject): JsonObject =>
+  view.privacy === "private" ? { ...view, title: "", description: "" } : view;
+
+const live = (views: readonly JsonObject[]) =>
+  views.filter((view) => view.deleted_at == null).map(readable);
+
+/** The evaluation context over the item views a caller already read (tombstones are skipped). */
+export function contextOfViews(
+  views: { tasks: readonly JsonObject[]; logItems: readonly JsonObject[] },
+  preferences: JsonObject,
+  now = new Date(),
+): EvaluationContext {
+  return createEvaluationContext({
+    tasks: live(views.tasks),
+    logItems: live(views.logItems),
+    now,
+    preferences,
+  });
+}
 
 export function goalContext(
   db: SqliteDatabase,
@@ -32,12 +48,9 @@ export function goalContext(
   preferences: JsonObject,
   now = new Date(),
 ): EvaluationContext {
-  return createEvaluationContext({
-    tasks: liveRecords(db, userId, "todo").map(readable),
-    logItems: liveRecords(db, userId, "log_item").map(readable),
-    now,
-    preferences,
-  });
+  const views = (type: "todo" | "log_item") =>
+    liveRecords(db, userId, type).map((record: StoredRecord) => recordView(record) as JsonObject);
+  return contextOfViews({ tasks: views("todo"), logItems: views("log_item") }, preferences, now);
 }
 
 export function evaluate(
