@@ -74,7 +74,7 @@ afterEach(() => {
   document.body.innerHTML = "";
 });
 
-function render() {
+async function render() {
   const queryClient = new QueryClient();
   const container = document.createElement("div");
   document.body.append(container);
@@ -103,6 +103,8 @@ function render() {
       </QueryClientProvider>,
     ),
   );
+  // The title's hashtag suggestions are read from the device's store first.
+  await until(() => queryClient.isFetching() === 0, "the suggestions to be read");
 }
 
 const button = (name: string, within: ParentNode = document) => {
@@ -141,7 +143,7 @@ const queuedPatches = async () =>
 
 describe("saving the log item dialog", () => {
   it("refuses a time of 25:99 with a clear error, keeps what was typed, then saves only the changes", async () => {
-    render();
+    await render();
     click(button("Increase time spent"));
     expect(field("Time spent").value).toBe("30");
     type(field("Time"), "25:99");
@@ -172,7 +174,7 @@ describe("saving the log item dialog", () => {
   });
 
   it("moves the time by quarter hours from the opened value and closes without a change", async () => {
-    render();
+    await render();
     click(button("Increase time"));
     expect(field("Time").value).toBe("07:45");
     click(button("Decrease time"));
@@ -185,7 +187,7 @@ describe("saving the log item dialog", () => {
   });
 
   it("asks before deleting; Cancel keeps the item, Delete removes it and closes", async () => {
-    render();
+    await render();
     click(button("Delete"));
     const confirm = document.querySelectorAll("dialog")[1];
     expect(confirm?.textContent).toContain("Delete log entry");
