@@ -9,8 +9,7 @@ import { StreamActivitySwitch, type HomeView } from "../home/StreamActivitySwitc
 import { SuperAdminNotice } from "../home/SuperAdminNotice";
 import { useStripLists } from "../home/strip-queries";
 import { useCurrentUser } from "../lib/auth/current-user";
-import { useTodayLogItems } from "../log-items";
-import { useLogItemOpening } from "../log-items/OpenLogItemDialog";
+import { useLogItemOpening, useTodayLogItems } from "../log-items";
 import { useEncryption } from "../offline/encryption";
 import { useFriendTimeline } from "../social/use-friend-timeline";
 import { useDeferredParsing } from "../tasks/deferred-parses";
