@@ -74,17 +74,19 @@ afterEach(() => {
   document.body.innerHTML = "";
 });
 
+/** Shows the dialog; the answer shows it again with the item gone from the screen's list. */
 async function render() {
   const queryClient = new QueryClient();
   const container = document.createElement("div");
   document.body.append(container);
   root = createRoot(container);
-  act(() =>
+  const show = (vanished: boolean) =>
     root?.render(
       <QueryClientProvider client={queryClient}>
         <EncryptionContext.Provider value={LOCKED}>
           <LogItemDialog
             item={item}
+            vanished={vanished}
             hasKey={false}
             coaches={[{ id: 4, name: "Runner", color: "#aa3300" }]}
             weekStartsOn={1}
@@ -101,10 +103,11 @@ async function render() {
           />
         </EncryptionContext.Provider>
       </QueryClientProvider>,
-    ),
-  );
+    );
+  act(() => show(false));
   // The title's hashtag suggestions are read from the device's store first.
   await until(() => queryClient.isFetching() === 0, "the suggestions to be read");
+  return { vanish: () => act(() => show(true)) };
 }
 
 const button = (name: string, within: ParentNode = document) => {
@@ -202,5 +205,18 @@ describe("saving the log item dialog", () => {
     click(button("Delete", document.querySelectorAll("dialog")[1] ?? document));
     await until(() => onClose.mock.calls.length > 0, "the dialog to close");
     expect(await stored()).toEqual([]);
+  });
+
+  it("stays open with what was typed when the item is deleted elsewhere, and refuses to save", async () => {
+    const { vanish } = await render();
+    type(field("Time spent"), "50");
+    vanish();
+    expect(document.querySelector('[role="alert"]')?.textContent).toMatch(
+      /deleted or moved to another day elsewhere/,
+    );
+    expect(field("Time spent").value).toBe("50");
+    expect(button("Save").disabled).toBe(true);
+    expect(button("Delete").disabled).toBe(true);
+    expect(onClose).not.toHaveBeenCalled();
   });
 });

@@ -15,6 +15,8 @@ import "./log-item-dialog.css";
 
 export interface LogItemDialogProps {
   item: LogItem;
+  /** The item left the screen's list while the dialog was open (deleted or moved elsewhere). */
+  vanished?: boolean;
   /** Whether the session holds the passphrase (a private item is otherwise locked). */
   hasKey: boolean;
   coaches: readonly StripCoach[];
@@ -33,6 +35,7 @@ const FIELD_OF: Record<string, "date" | "time" | "timeSpent"> = {
 
 export function LogItemDialog({
   item,
+  vanished = false,
   hasKey,
   coaches,
   weekStartsOn,
@@ -55,6 +58,8 @@ export function LogItemDialog({
   const [busy, setBusy] = useState(false);
   const running = useRef(false);
   const locked = isLockedItem(item, hasKey);
+  // An own save or delete takes the item out of the list before it finishes: not a loss.
+  const gone = vanished && !busy;
 
   /** One change at a time; a failure keeps the dialog open with what was typed. */
   const run = async (work: () => Promise<unknown>, failed: string) => {
@@ -138,6 +143,14 @@ export function LogItemDialog({
           />
         )}
         <footer className="log-dialog-footer">
+          {gone && (
+            <p className="log-dialog-failure" role="alert">
+              {t(
+                "tasks.logItem.vanished",
+                "This log entry was deleted or moved to another day elsewhere. What you typed is still here, but it can no longer be saved.",
+              )}
+            </p>
+          )}
           {failure && (
             <p className="log-dialog-failure" role="alert">
               {failure}
@@ -146,7 +159,7 @@ export function LogItemDialog({
           <button
             type="button"
             className="log-dialog-button log-dialog-delete"
-            disabled={busy}
+            disabled={busy || gone}
             onClick={() => setConfirmingDelete(true)}
           >
             {t("tasks.logItem.delete", "Delete")}
@@ -158,7 +171,7 @@ export function LogItemDialog({
           <button
             type="submit"
             className="log-dialog-button log-dialog-primary"
-            disabled={busy || locked}
+            disabled={busy || locked || gone}
           >
             {busy ? "..." : t("tasks.logItem.save", "Save")}
           </button>

@@ -10,7 +10,15 @@ import { useEncryption } from "../offline/encryption";
 import { LogItemDialog } from "./LogItemDialog";
 import { useDeleteLogItem, useUpdateLogItem } from "./use-log-item-changes";
 
-export function OpenLogItemDialog({ item, onClose }: { item: LogItem; onClose: () => void }) {
+export function OpenLogItemDialog({
+  item,
+  vanished,
+  onClose,
+}: {
+  item: LogItem;
+  vanished: boolean;
+  onClose: () => void;
+}) {
   const preferences = readPreferences(useCurrentUser().data?.preferences);
   const { coaches } = useStripLists();
   const { hasKey } = useEncryption();
@@ -19,6 +27,7 @@ export function OpenLogItemDialog({ item, onClose }: { item: LogItem; onClose: (
   return (
     <LogItemDialog
       item={item}
+      vanished={vanished}
       hasKey={hasKey}
       coaches={coaches}
       weekStartsOn={preferences.week_start_day === "sunday" ? 0 : 1}
@@ -32,19 +41,26 @@ export function OpenLogItemDialog({ item, onClose }: { item: LogItem; onClose: (
 /** The item a list opens is followed by its client id, which a sync does not change. */
 const identityOf = (item: LogItem) => item.client_id ?? item.id;
 
-/** Opening a log item from a list of the screen; the dialog closes when the item leaves it. */
+/**
+ * Opening a log item from a list of the screen. When the item leaves the list while its dialog
+ * is open (deleted or moved to another day elsewhere), the dialog stays with the last version and
+ * says so, rather than closing over what the user typed.
+ */
 export function useLogItemOpening(items: readonly LogItem[] | undefined) {
-  const [opened, setOpened] = useState<string | number | null>(null);
+  const [opened, setOpened] = useState<LogItem | null>(null);
   const open = useCallback(
-    (id: number) => {
-      const item = items?.find((found) => found.id === id);
-      if (item) setOpened(identityOf(item));
-    },
+    (id: number) => setOpened(items?.find((found) => found.id === id) ?? null),
     [items],
   );
-  const shown = opened === null ? undefined : items?.find((item) => identityOf(item) === opened);
-  // Gone from the list (deleted, moved to another day): closed for good, not reopened on return.
-  if (opened !== null && items && !shown) setOpened(null);
-  const dialog = shown ? <OpenLogItemDialog item={shown} onClose={() => setOpened(null)} /> : null;
+  const live =
+    opened === null ? undefined : items?.find((item) => identityOf(item) === identityOf(opened));
+  if (live && live !== opened) setOpened(live);
+  const dialog = opened ? (
+    <OpenLogItemDialog
+      item={live ?? opened}
+      vanished={items !== undefined && !live}
+      onClose={() => setOpened(null)}
+    />
+  ) : null;
   return { open, dialog };
 }
