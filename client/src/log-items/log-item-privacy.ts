@@ -1,13 +1,13 @@
-// The privacy a log item has before an update, read from what the screens hold: the lists first,
-// then the detail, else "normal".
+// A log item as the screens hold it before a change: looked up in the cached lists first, then
+// in the detail. Its privacy (else "normal") decides how the change is encrypted.
 
 import type { LogItem } from "@quorvel/domain";
+import { isLogItemDetailKey } from "./query-keys";
 
-type CachedEntry = readonly [queryKey: readonly unknown[], data: unknown];
+export type CachedEntry = readonly [queryKey: readonly unknown[], data: unknown];
 
-const isDetailKey = (key: readonly unknown[]) => key[0] === "log-items" && key[1] === "detail";
-
-function itemIn(data: unknown, id: number): LogItem | undefined {
+/** The item of this id in a cached list or detail. */
+export function itemIn(data: unknown, id: number): LogItem | undefined {
   if (Array.isArray(data)) {
     return data.find((item: LogItem | null) => item?.id === id) as LogItem | undefined;
   }
@@ -20,16 +20,20 @@ function itemIn(data: unknown, id: number): LogItem | undefined {
 }
 
 /**
- * `entries` are the cached log item queries, as `queryClient.getQueriesData({ queryKey:
- * ["log-items"] })` gives them.
+ * The item as cached, lists before details. `entries` are the cached log item queries, as
+ * `queryClient.getQueriesData({ queryKey: ["log-items"] })` gives them.
  */
-export function currentLogItemPrivacy(id: number, entries: readonly CachedEntry[]): string {
-  const lists = entries.filter(([key]) => !isDetailKey(key));
-  const details = entries.filter(([key]) => isDetailKey(key));
+export function cachedLogItem(id: number, entries: readonly CachedEntry[]): LogItem | undefined {
+  const lists = entries.filter(([key]) => !isLogItemDetailKey(key));
+  const details = entries.filter(([key]) => isLogItemDetailKey(key));
   for (const [, data] of [...lists, ...details]) {
     const item = itemIn(data, id);
-    if (item)
-      return typeof item.privacy === "string" && item.privacy !== "" ? item.privacy : "normal";
+    if (item) return item;
   }
-  return "normal";
+  return undefined;
+}
+
+export function currentLogItemPrivacy(id: number, entries: readonly CachedEntry[]): string {
+  const privacy = cachedLogItem(id, entries)?.privacy;
+  return typeof privacy === "string" && privacy !== "" ? privacy : "normal";
 }

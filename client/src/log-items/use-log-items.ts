@@ -1,5 +1,6 @@
-// The log-item hooks of the home screen: today's items from the local store (decrypted with the
-// session passphrase) and the create operation bound to the signed-in user.
+// The log-item hooks of the screens: today's and the recent items from the local store
+// (decrypted with the session passphrase), one item from the service, and the create operation
+// bound to the signed-in user.
 
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useCallback } from "react";
@@ -7,8 +8,10 @@ import { localDayOf, type LogItem } from "@quorvel/domain";
 import { useCurrentUser } from "../lib/auth/current-user";
 import { createOfflineLogItem, readOfflineLogItemsForDate } from "../offline";
 import { decryptLogItems, encryptTitleAndDescription, useEncryption } from "../offline/encryption";
+import { apiRequest } from "../lib/api";
 import { createLogItem, type LogItemCreation } from "./create-log-item";
-import { dayLogItemsKey } from "./query-keys";
+import { fetchLogItemDetail, readRecentLogItems } from "./log-item-queries";
+import { dayLogItemsKey, logItemDetailKey, RECENT_LOG_ITEMS_KEY } from "./query-keys";
 
 /** The user's log items of a day, decrypted when the passphrase is at hand; none without a user. */
 export async function readDayLogItems(
@@ -31,6 +34,28 @@ export function useTodayLogItems(now: Date = new Date()) {
   return useQuery({
     queryKey: dayLogItemsKey(today),
     queryFn: () => readDayLogItems(userId, today, key, salt),
+  });
+}
+
+/** The last 90 days of log items, read under ["log-items","recent"] while `enabled`. */
+export function useRecentLogItems(enabled = true) {
+  const userId = useCurrentUser().data?.id ?? null;
+  const { key, salt } = useEncryption();
+  return useQuery({
+    queryKey: RECENT_LOG_ITEMS_KEY,
+    queryFn: () => readRecentLogItems(userId, key, salt),
+    enabled,
+  });
+}
+
+/** One log item from the service, under ["log-items","detail",<id>], while `enabled`. */
+export function useLogItemDetail(id: number, enabled = true) {
+  const queryClient = useQueryClient();
+  const { key, salt } = useEncryption();
+  return useQuery({
+    queryKey: logItemDetailKey(id),
+    queryFn: () => fetchLogItemDetail(queryClient, apiRequest, id, { key, salt }),
+    enabled,
   });
 }
 

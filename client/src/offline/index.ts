@@ -27,6 +27,7 @@ export {
   deleteOfflineTodo,
   purgeLocalTodo,
   setOfflineReaderPosition,
+  timezoneFields,
   updateOfflineLogItem,
   updateOfflineTodo,
 } from "./repository";

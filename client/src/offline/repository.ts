@@ -264,7 +264,7 @@ export async function purgeLocalTodo(userId: number, id: number): Promise<void> 
 }
 
 /** The device's time zone, which every log item change carries. */
-function timezoneFields(): JsonObject {
+export function timezoneFields(): JsonObject {
   let name: string | null = null;
   try {
     name = Intl.DateTimeFormat().resolvedOptions().timeZone || null;

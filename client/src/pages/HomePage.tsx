@@ -9,7 +9,7 @@ import { StreamActivitySwitch, type HomeView } from "../home/StreamActivitySwitc
 import { SuperAdminNotice } from "../home/SuperAdminNotice";
 import { useStripLists } from "../home/strip-queries";
 import { useCurrentUser } from "../lib/auth/current-user";
-import { useTodayLogItems } from "../log-items";
+import { useLogItemOpening, useTodayLogItems } from "../log-items";
 import { useEncryption } from "../offline/encryption";
 import { useFriendTimeline } from "../social/use-friend-timeline";
 import { useDeferredParsing } from "../tasks/deferred-parses";
@@ -92,8 +92,12 @@ function TaskHome() {
     [setParams],
   );
 
+  const logOpening = useLogItemOpening(todayLogs.data);
+
   const showStream = !narrow || view === "stream";
-  const sidebar = <ActivitySidebar done={done} logs={logs} onOpenDone={openDone} />;
+  const sidebar = (
+    <ActivitySidebar done={done} logs={logs} onOpenDone={openDone} onOpenLog={logOpening.open} />
+  );
   return (
     <div className="home-page" data-layout={narrow ? "narrow" : "wide"}>
       <div className="home-main">
@@ -122,6 +126,7 @@ function TaskHome() {
         )}
       </div>
       {!narrow && sidebar}
+      {logOpening.dialog}
     </div>
   );
 }
