@@ -10,6 +10,7 @@ import { parseDay, parseTimestamp, TODO_DEFAULTS } from "@quorvel/domain";
 import type { SqliteDatabase } from "./db.js";
 import { ApiFailure } from "./errors.js";
 import { publicName } from "./mentions.js";
+import { mayShareWith, mentionedIds, sharedAudience } from "./share-audience.js";
 import { normalizeHashtags } from "./sync-push.js";
 import {
   findRecordById,
@@ -50,18 +51,6 @@ const ownerOnly = (field: string) =>
 const invalid = (field: string) =>
   new ApiFailure(422, "invalidField", "request.error.invalidField", { field });
 
-function mentionedIds(data: JsonObject | undefined): number[] {
-  const mentions = data?.mentions;
-  if (!Array.isArray(mentions)) return [];
-  return mentions
-    .map((mention) =>
-      Number(
-        mention !== null && typeof mention === "object" ? (mention as JsonObject).id : mention,
-      ),
-    )
-    .filter((id) => Number.isInteger(id));
-}
-
 const isLiveTodo = (record: StoredRecord | null): record is StoredRecord =>
   record !== null && record.entityType === "todo" && record.deletedAt === null;
 
@@ -75,8 +64,9 @@ function parentOf(db: SqliteDatabase, record: StoredRecord): StoredRecord | null
 
 /**
  * A live task or subtask of someone else that is shared with `userId`: it mentions them or, for
- * a subtask, its live parent does. Anything else (unknown, deleted, the caller's own, never or
- * no longer shared) is "not found", so nobody learns what exists beyond what is shared with them.
+ * a subtask, its live parent does, and the caller still lets its owner share with them. Anything
+ * else (unknown, deleted, the caller's own, never or no longer shared) is "not found", so nobody
+ * learns what exists beyond what is shared with them.
  */
 export function sharedRecord(db: SqliteDatabase, userId: number, id: number): StoredRecord {
   const record = findRecordOfAnyOwner(db, id);
@@ -88,7 +78,7 @@ export function sharedRecord(db: SqliteDatabase, userId: number, id: number): St
   const parent = isSubtask ? parentOf(db, record) : null;
   if (isSubtask && (parent === null || parent.data.privacy === "private")) throw notFound();
   const sharedWith = new Set([...mentionedIds(record.data), ...mentionedIds(parent?.data)]);
-  if (!sharedWith.has(userId)) throw notFound();
+  if (!sharedWith.has(userId) || !mayShareWith(db, record.userId, userId)) throw notFound();
   return record;
 }
 
@@ -151,9 +141,12 @@ export function sharedTodos(db: SqliteDatabase, userId: number): JsonObject[] {
        WHERE r.entity_type = 'todo' AND r.deleted_at IS NULL AND r.user_id <> ?
          AND json_extract(r.data, '$.privacy') IS NOT 'private'
          AND json_extract(m.value, '$.id') = ?
+         AND EXISTS (SELECT 1 FROM follows f
+           WHERE f.follower_id = r.user_id AND f.followed_id = ?
+             AND f.status = 'confirmed' AND f.allow_sharing = 1)
        ORDER BY r.id`,
     )
-    .all(userId, userId) as { id: number }[];
+    .all(userId, userId, userId) as { id: number }[];
   const shared: JsonObject[] = [];
   for (const { id } of ids) {
     const record = findRecordOfAnyOwner(db, id);
@@ -245,9 +238,7 @@ export function applySharedChange(
         }
       }
     }
-    const parent = parentOf(db, record);
-    const audience = [record.userId, ...mentionedIds(record.data), ...mentionedIds(parent?.data)];
-    return { record, before: found.data, audience: [...new Set(audience)] };
+    return { record, before: found.data, audience: [record.userId, ...sharedAudience(db, record)] };
   })();
 }
 
@@ -285,7 +276,6 @@ export function createSharedSubtask(
       createdAt: now,
       deletedAt: null,
     });
-    const audience = [parent.userId, ...mentionedIds(parent.data)];
-    return { record, before: {}, audience: [...new Set(audience)] };
+    return { record, before: {}, audience: [parent.userId, ...sharedAudience(db, record)] };
   })();
 }
