@@ -63,6 +63,8 @@ const sharedPatchBody = {
     hide_from_agenda: { type: "boolean" },
     duration_minutes: nullable({ type: "integer", minimum: 1, maximum: 100_000 }),
     icon: nullable({ type: "string", maxLength: 64 }),
+    pinned_to_today_date: nullable(day),
+    is_stale: { type: "boolean" },
   },
 };
 

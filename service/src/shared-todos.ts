@@ -1,9 +1,10 @@
 // Tasks other people share with the caller by mentioning them. A subtask is shared through its
 // parent. The people a task is shared with may work on it (finish it, drop it, edit its text and
-// dates, add subtasks) but not decide what only its owner decides: who it is shared with, its
-// privacy, its coach, theme, recurrence or place. Their changes are written as the owner's push
-// writes them (a new revision naming the changed fields, in the owner's change feed), so the
-// owner's devices pull them and meet a stale queued change to the same field as a conflict.
+// dates, pin it or move it out of Today, add subtasks) but not decide what only its owner decides:
+// who it is shared with, its privacy, its coach, theme, recurrence or where it hangs. Their changes
+// are written as the owner's push writes them (a new revision naming the changed fields, in the
+// owner's change feed), so the owner's devices pull them and meet a stale queued change to the
+// same field as a conflict.
 
 import { randomUUID } from "node:crypto";
 import { parseDay, parseTimestamp, TODO_DEFAULTS } from "@quorvel/domain";
@@ -43,6 +44,9 @@ export const SHAREE_FIELDS = new Set([
   "hide_from_agenda",
   "duration_minutes",
   "icon",
+  // Where it shows on the home screen: pinned to a day, or moved out of Today.
+  "pinned_to_today_date",
+  "is_stale",
 ]);
 
 const notFound = () => new ApiFailure(404, "todoNotFound", "todo.error.notFound");
@@ -176,7 +180,8 @@ function checkPatch(record: StoredRecord, patch: JsonObject, now: number): void 
   if ("mentions" in patch && !sameIds(mentionedIds(patch), mentionedIds(record.data))) {
     throw ownerOnly("mentions");
   }
-  for (const field of ["due_date", "finish_between_start", "finish_between_end"]) {
+  const days = ["due_date", "finish_between_start", "finish_between_end", "pinned_to_today_date"];
+  for (const field of days) {
     if (patch[field] != null && parseDay(patch[field]) === null) throw invalid(field);
   }
   if (patch.completed_at != null) {
