@@ -102,6 +102,25 @@ describe("everyone who sees a shared task hears of its changes", () => {
     expect((await pushTodo(ann, "update", { mentions: [ben.id] }, id)).status).toBe(200);
     expect(notify).toHaveBeenCalledWith(cat.id, "todo_updated");
     expect(await sharedIds(cat)).toEqual([]);
+
+    // So does the one it is still shared with when the owner deletes it.
+    notify.mockClear();
+    const removed = await call(ann, "POST", "/sync/push", {
+      operations: [
+        {
+          operation_id: randomUUID(),
+          entity_type: "todo",
+          operation: "delete",
+          entity_client_id: randomUUID(),
+          server_id: id,
+          base_revision: null,
+          patch: {},
+        },
+      ],
+    });
+    expect(removed.status).toBe(200);
+    expect(notify).toHaveBeenCalledWith(ben.id, "todo_updated");
+    expect(await sharedIds(ben)).toEqual([]);
   });
 
   it("a subtask the owner adds reaches the people its parent is shared with", async () => {
