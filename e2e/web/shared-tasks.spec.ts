@@ -1,8 +1,9 @@
 // Two people working on shared tasks, each in a browser of their own: Ann shares tasks for
-// tomorrow with Ben by mentioning him in the quick-add line; Ben finds them under Shared with her name before them,
-// finishes one (Ann's timeline shows it as finished by Ben), drops and restores the other; Ann's
-// new title reaches Ben without a reload. Axe has nothing serious to say about the Shared tab,
-// whose screenshots are taken light and dark, wide and narrow.
+// tomorrow with Ben by mentioning him in the quick-add line; Ben finds them under Shared with her
+// name before them, finishes one (Ann's timeline shows it as finished by Ben), drops and restores
+// the other (a refused drop is undone); Ann's new title reaches Ben without a reload; once Ben
+// stops letting her share with him, her tasks leave his list. Axe has nothing serious to say about
+// the Shared tab, whose screenshots are taken light and dark, wide and narrow.
 
 import AxeBuilder from "@axe-core/playwright";
 import { expect, test, type Browser, type Page } from "@playwright/test";
@@ -143,6 +144,21 @@ test("Ann shares by mention; Ben finishes, drops, restores; both see each other'
   await ben.getByRole("menuitem", { name: "Restore" }).click();
   await expect(car()).toBeVisible();
 
+  // A drop the service refuses is shown at once, then undone with a toast.
+  await ben.route("**/app/api/todos/shared/*", (route) =>
+    route.request().method() === "PATCH"
+      ? route.fulfill({ status: 500, json: { detail: "Internal" } })
+      : route.fallback(),
+  );
+  await car()
+    .getByRole("button", { name: /^More:/ })
+    .click();
+  await ben.getByRole("menuitem", { name: "Won't do" }).click();
+  await expect(ben.getByText("Failed to update todo")).toBeVisible();
+  await expect(car()).toBeVisible();
+  await expect(finished.getByRole("listitem").filter({ hasText: CAR })).toHaveCount(0);
+  await ben.unroute("**/app/api/todos/shared/*");
+
   // Ann changes the car's title (from another of her devices): Ben's list follows, no reload.
   const own = await ownTask(ann, CAR);
   const renamed = "Wash and wax the car with @Ben Shared";
@@ -181,4 +197,15 @@ test("Ann shares by mention; Ben finishes, drops, restores; both see each other'
     await ben.setViewportSize({ width: 1180, height: 820 });
     if (scheme === "dark") await expectAxeClean(ben, "Shared tab, dark");
   }
+
+  // Ben stops letting Ann share with him: what she shared leaves his list, without a reload.
+  const annId = (
+    (await (await ann.request.get("/app/api/auth/me")).json()) as { user: { id: number } }
+  ).user.id;
+  const stop = await ben.request.patch(`/app/api/follows/followers/${annId}/sharing`, {
+    data: { allow_sharing: false },
+  });
+  expect(stop.status()).toBe(200);
+  await expect(shared.getByRole("listitem")).toHaveCount(0, { timeout: 20_000 });
+  await expect(ben.getByText("Nothing here.")).toBeVisible();
 });
