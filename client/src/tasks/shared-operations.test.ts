@@ -2,7 +2,6 @@ import type { Todo } from "@quorvel/domain";
 import { QueryClient } from "@tanstack/react-query";
 import { describe, expect, it } from "vitest";
 import { ApiError } from "../lib/api/api-error";
-import { DEFAULT_HASHTAG_COLOR } from "../offline/normalize";
 import { sharedListOf, withSharedThemes, type SharedList } from "./shared-list";
 import {
   createSharedSubtask,
@@ -116,7 +115,7 @@ describe("dropping and restoring a shared task", () => {
 });
 
 describe("editing a shared task", () => {
-  it("shows the patch at once, hashtags and mentions shaped with the names known", async () => {
+  it("shows the patch at once, hashtags and mentions shaped with the names known or none", async () => {
     const { queryClient, deps, log, cached, invalidated } = setup();
     const patch = {
       title: "Paint the fence #home #garden #new @Ben @Cat",
@@ -129,11 +128,12 @@ describe("editing a shared task", () => {
     expect(shown?.hashtags).toEqual([
       { name: "home", color: "#16a34a" },
       { name: "garden", color: "#2563eb" },
-      { name: "new", color: DEFAULT_HASHTAG_COLOR },
+      { name: "new", color: "" },
     ]);
     expect(shown?.mentions).toEqual([
       { id: 2, display_name: "Ben" },
       { id: 3, display_name: "Cat" },
+      { id: 4, display_name: "" },
     ]);
     expect(log.calls).toEqual([`PATCH /todos/shared/10 ${JSON.stringify(patch)}`]);
     expect(invalidated()).toBe(true);

@@ -4,10 +4,10 @@
 // shared list and put it back when the service refuses; completing and adding a subtask wait for
 // the service's answer.
 
-import { subtaskProgress, type Todo } from "@quorvel/domain";
+import { subtaskProgress, type Hashtag, type Mention, type Todo } from "@quorvel/domain";
 import type { QueryClient } from "@tanstack/react-query";
 import { withSubtasksDropped } from "./list-drop";
-import { patchedTodo, type KnownNames } from "./list-fields";
+import type { KnownNames } from "./list-fields";
 import { invalidate } from "./list-cache";
 import { SHARED_TODOS_KEY } from "./query-keys";
 import { EMPTY_SHARED_LIST, type SharedList } from "./shared-list";
@@ -37,6 +37,43 @@ function withShared(list: SharedList, id: number, change: (todo: Todo) => Todo):
     return { ...task, subtasks, subtask_progress: subtaskProgress(subtasks) };
   });
   return { ...list, shared };
+}
+
+const nameOf = (value: unknown): string | null => {
+  if (typeof value === "string") return value.replace(/^#/, "");
+  const name = (value as Partial<Hashtag> | null)?.name;
+  return typeof name === "string" ? name : null;
+};
+
+const idOf = (value: unknown): number | null => {
+  const id = typeof value === "number" ? value : (value as Partial<Mention> | null)?.id;
+  return typeof id === "number" ? id : null;
+};
+
+/**
+ * The shared task with the patch's fields as its card shows them until the service answers:
+ * hashtag names take the colour known for them (the task's own or the user's lists) or none, and
+ * mentioned ids the name known for them or none.
+ */
+export function sharedPatched(todo: Todo, patch: Record<string, unknown>, known: KnownNames): Todo {
+  const next: Todo = { ...todo, ...patch, id: todo.id };
+  if (Array.isArray(patch.hashtags)) {
+    const colors = new Map(known.hashtagColors);
+    for (const tag of todo.hashtags ?? []) colors.set(tag.name.toLowerCase(), tag.color);
+    next.hashtags = patch.hashtags.flatMap((value: unknown): Hashtag[] => {
+      const name = nameOf(value);
+      return name ? [{ name, color: colors.get(name.toLowerCase()) ?? "" }] : [];
+    });
+  }
+  if (Array.isArray(patch.mentions)) {
+    const names = new Map(known.displayNames);
+    for (const mention of todo.mentions ?? []) names.set(mention.id, mention.display_name);
+    next.mentions = patch.mentions.flatMap((value: unknown): Mention[] => {
+      const id = idOf(value);
+      return id === null ? [] : [{ id, display_name: names.get(id) ?? "" }];
+    });
+  }
+  return next;
 }
 
 /** A task (with its open or dropped subtasks, as for own tasks) or a subtask dropped or back. */
@@ -136,7 +173,7 @@ export async function updateSharedFields(
   if (!needConnection(deps)) return false;
   const known = deps.knownNames();
   const previous = await showAtOnce(queryClient, (list) =>
-    withShared(list, todo.id, (current) => patchedTodo(current, patch, known)),
+    withShared(list, todo.id, (current) => sharedPatched(current, patch, known)),
   );
   let answer: { failed_shares?: unknown } | null;
   try {
