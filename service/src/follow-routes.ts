@@ -1,7 +1,9 @@
 // Follows between people: the lists of people followed, followers and requests; following,
 // unfollowing, answering a request, and the followed person's per-follower permission to share
-// tasks with them. Each route acts on a follow the
-// caller is a side of, in the role the route names; anything else is "not found".
+// tasks with them. Each route acts on a follow the caller is a side of, in the role the route
+// names; anything else is "not found". The permission is what lets a task be shared at all:
+// withdrawn (switched off, or the follow ended), the tasks shared before leave that person's
+// shared list and take no more changes from them, though they keep naming them.
 
 import type { FastifyInstance } from "fastify";
 import { requireSignedIn, signedIn } from "./authenticate.js";
@@ -62,6 +64,8 @@ export async function followRoutes(app: FastifyInstance): Promise<void> {
   app.delete("/follows/:userId", { schema: { params: params("userId") } }, async (request) => {
     const { userId } = request.params as { userId: number };
     if (!unfollow(app.db, signedIn(request).user.id, userId)) throw notFollowing();
+    // What the caller shared with that person has left their shared list.
+    app.notifications.notify(userId, "todo_updated");
     return { ok: true };
   });
 
@@ -95,9 +99,12 @@ export async function followRoutes(app: FastifyInstance): Promise<void> {
     async (request) => {
       const { followerId } = request.params as { followerId: number };
       const { allow_sharing: allow } = request.body as { allow_sharing: boolean };
-      if (!setSharing(app.db, signedIn(request).user.id, followerId, allow)) {
+      const me = signedIn(request).user.id;
+      if (!setSharing(app.db, me, followerId, allow)) {
         throw new ApiFailure(404, "notAFollower", "follows.error.notAFollower");
       }
+      // The tasks that follower shared with the caller leave (or return to) their shared list.
+      app.notifications.notify(me, "todo_updated");
       return { allow_sharing: allow };
     },
   );

@@ -1,10 +1,10 @@
 // The tasks shared with the caller: the list, the changes the people a task is shared with may
 // make, and their subtasks. Each change is announced to everyone who sees the task, and a task
-// finished by someone it is shared with tells its owner.
+// finished by someone it is shared with tells its owner and the others it is shared with.
 
 import type { FastifyInstance } from "fastify";
-import { announceActivity, recordActivity } from "./activity/record.js";
-import { becameCompleted } from "./activity/task-producers.js";
+import { announceActivity } from "./activity/record.js";
+import { becameCompleted, recordSharedFinish } from "./activity/task-producers.js";
 import { requireSignedIn, signedIn } from "./authenticate.js";
 import { MAX_MENTIONS } from "./mentions.js";
 import {
@@ -63,6 +63,8 @@ const sharedPatchBody = {
     hide_from_agenda: { type: "boolean" },
     duration_minutes: nullable({ type: "integer", minimum: 1, maximum: 100_000 }),
     icon: nullable({ type: "string", maxLength: 64 }),
+    pinned_to_today_date: nullable(day),
+    is_stale: { type: "boolean" },
   },
 };
 
@@ -100,22 +102,7 @@ export async function sharedTodoRoutes(app: FastifyInstance): Promise<void> {
         const result = applySharedChange(app.db, user.id, id, patch);
         const { record, before } = result;
         if (record.data.privacy !== "private" && becameCompleted(before, record.data)) {
-          recordActivity(
-            app.db,
-            {
-              userId: record.userId,
-              type: "friend_finished_mine",
-              eventKey: `friend_finished_mine:${record.id}`,
-              titleKey: "activityLog.event.friendFinishedMine",
-              titleArgs: {
-                actor: String(record.data.completed_by_display_name ?? ""),
-                todo: typeof record.data.title === "string" ? record.data.title : "",
-              },
-              actorId: user.id,
-            },
-            new Date().toISOString(),
-          );
-          told.push(record.userId);
+          told.push(...recordSharedFinish(app.db, result, user.id));
         }
         return result;
       })();

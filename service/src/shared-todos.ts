@@ -1,15 +1,17 @@
 // Tasks other people share with the caller by mentioning them. A subtask is shared through its
 // parent. The people a task is shared with may work on it (finish it, drop it, edit its text and
-// dates, add subtasks) but not decide what only its owner decides: who it is shared with, its
-// privacy, its coach, theme, recurrence or place. Their changes are written as the owner's push
-// writes them (a new revision naming the changed fields, in the owner's change feed), so the
-// owner's devices pull them and meet a stale queued change to the same field as a conflict.
+// dates, pin it or move it out of Today, add subtasks) but not decide what only its owner decides:
+// who it is shared with, its privacy, its coach, theme, recurrence or where it hangs. Their changes
+// are written as the owner's push writes them (a new revision naming the changed fields, in the
+// owner's change feed), so the owner's devices pull them and meet a stale queued change to the
+// same field as a conflict.
 
 import { randomUUID } from "node:crypto";
 import { parseDay, parseTimestamp, TODO_DEFAULTS } from "@quorvel/domain";
 import type { SqliteDatabase } from "./db.js";
 import { ApiFailure } from "./errors.js";
 import { publicName } from "./mentions.js";
+import { mayShareWith, mentionedIds, sharedAudience } from "./share-audience.js";
 import { normalizeHashtags } from "./sync-push.js";
 import {
   findRecordById,
@@ -42,6 +44,9 @@ export const SHAREE_FIELDS = new Set([
   "hide_from_agenda",
   "duration_minutes",
   "icon",
+  // Where it shows on the home screen: pinned to a day, or moved out of Today.
+  "pinned_to_today_date",
+  "is_stale",
 ]);
 
 const notFound = () => new ApiFailure(404, "todoNotFound", "todo.error.notFound");
@@ -49,18 +54,6 @@ const ownerOnly = (field: string) =>
   new ApiFailure(403, "ownerOnlyField", "todo.error.ownerOnlyField", { field });
 const invalid = (field: string) =>
   new ApiFailure(422, "invalidField", "request.error.invalidField", { field });
-
-function mentionedIds(data: JsonObject | undefined): number[] {
-  const mentions = data?.mentions;
-  if (!Array.isArray(mentions)) return [];
-  return mentions
-    .map((mention) =>
-      Number(
-        mention !== null && typeof mention === "object" ? (mention as JsonObject).id : mention,
-      ),
-    )
-    .filter((id) => Number.isInteger(id));
-}
 
 const isLiveTodo = (record: StoredRecord | null): record is StoredRecord =>
   record !== null && record.entityType === "todo" && record.deletedAt === null;
@@ -75,8 +68,9 @@ function parentOf(db: SqliteDatabase, record: StoredRecord): StoredRecord | null
 
 /**
  * A live task or subtask of someone else that is shared with `userId`: it mentions them or, for
- * a subtask, its live parent does. Anything else (unknown, deleted, the caller's own, never or
- * no longer shared) is "not found", so nobody learns what exists beyond what is shared with them.
+ * a subtask, its live parent does, and the caller still lets its owner share with them. Anything
+ * else (unknown, deleted, the caller's own, never or no longer shared) is "not found", so nobody
+ * learns what exists beyond what is shared with them.
  */
 export function sharedRecord(db: SqliteDatabase, userId: number, id: number): StoredRecord {
   const record = findRecordOfAnyOwner(db, id);
@@ -88,7 +82,7 @@ export function sharedRecord(db: SqliteDatabase, userId: number, id: number): St
   const parent = isSubtask ? parentOf(db, record) : null;
   if (isSubtask && (parent === null || parent.data.privacy === "private")) throw notFound();
   const sharedWith = new Set([...mentionedIds(record.data), ...mentionedIds(parent?.data)]);
-  if (!sharedWith.has(userId)) throw notFound();
+  if (!sharedWith.has(userId) || !mayShareWith(db, record.userId, userId)) throw notFound();
   return record;
 }
 
@@ -151,9 +145,12 @@ export function sharedTodos(db: SqliteDatabase, userId: number): JsonObject[] {
        WHERE r.entity_type = 'todo' AND r.deleted_at IS NULL AND r.user_id <> ?
          AND json_extract(r.data, '$.privacy') IS NOT 'private'
          AND json_extract(m.value, '$.id') = ?
+         AND EXISTS (SELECT 1 FROM follows f
+           WHERE f.follower_id = r.user_id AND f.followed_id = ?
+             AND f.status = 'confirmed' AND f.allow_sharing = 1)
        ORDER BY r.id`,
     )
-    .all(userId, userId) as { id: number }[];
+    .all(userId, userId, userId) as { id: number }[];
   const shared: JsonObject[] = [];
   for (const { id } of ids) {
     const record = findRecordOfAnyOwner(db, id);
@@ -183,7 +180,8 @@ function checkPatch(record: StoredRecord, patch: JsonObject, now: number): void 
   if ("mentions" in patch && !sameIds(mentionedIds(patch), mentionedIds(record.data))) {
     throw ownerOnly("mentions");
   }
-  for (const field of ["due_date", "finish_between_start", "finish_between_end"]) {
+  const days = ["due_date", "finish_between_start", "finish_between_end", "pinned_to_today_date"];
+  for (const field of days) {
     if (patch[field] != null && parseDay(patch[field]) === null) throw invalid(field);
   }
   if (patch.completed_at != null) {
@@ -245,9 +243,7 @@ export function applySharedChange(
         }
       }
     }
-    const parent = parentOf(db, record);
-    const audience = [record.userId, ...mentionedIds(record.data), ...mentionedIds(parent?.data)];
-    return { record, before: found.data, audience: [...new Set(audience)] };
+    return { record, before: found.data, audience: [record.userId, ...sharedAudience(db, record)] };
   })();
 }
 
@@ -285,7 +281,6 @@ export function createSharedSubtask(
       createdAt: now,
       deletedAt: null,
     });
-    const audience = [parent.userId, ...mentionedIds(parent.data)];
-    return { record, before: {}, audience: [...new Set(audience)] };
+    return { record, before: {}, audience: [parent.userId, ...sharedAudience(db, record)] };
   })();
 }

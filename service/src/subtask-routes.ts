@@ -8,6 +8,7 @@ import type { FastifyInstance } from "fastify";
 import { requireSignedIn, signedIn } from "./authenticate.js";
 import type { SqliteDatabase } from "./db.js";
 import { ApiFailure } from "./errors.js";
+import { sharedAudience } from "./share-audience.js";
 import { normalizeHashtags } from "./sync-push.js";
 import {
   findRecordById,
@@ -153,7 +154,9 @@ export async function subtaskRoutes(app: FastifyInstance): Promise<void> {
       const userId = signedIn(request).user.id;
       const { parentId } = request.params as { parentId: number };
       const record = createSubtask(app.db, userId, parentId, request.body as { title: string });
-      app.notifications.notify(userId, "todo_updated");
+      for (const person of [userId, ...sharedAudience(app.db, record)]) {
+        app.notifications.notify(person, "todo_updated");
+      }
       app.assessments.schedule(userId, [record.id]);
       return { todo: recordView(record) };
     },
@@ -167,7 +170,10 @@ export async function subtaskRoutes(app: FastifyInstance): Promise<void> {
       const { parentId } = request.params as { parentId: number };
       const { subtask_ids: ids } = request.body as { subtask_ids: number[] };
       const subtasks = reorderSubtasks(app.db, userId, parentId, ids);
-      app.notifications.notify(userId, "todo_updated");
+      const parent = findRecordById(app.db, userId, parentId);
+      for (const person of [userId, ...(parent ? sharedAudience(app.db, parent) : [])]) {
+        app.notifications.notify(person, "todo_updated");
+      }
       return { subtasks: subtasks.map(recordView) };
     },
   );

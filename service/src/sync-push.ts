@@ -229,12 +229,38 @@ function recordResult(
 /** Sees each record a push changed, before and after (activity producers listen here). */
 export type ChangeObserver = (before: JsonObject, after: StoredRecord) => void;
 
+/**
+ * A pushed `parent_todo_id` names a top-level task of the pusher's own (never the task itself), or
+ * is null: nobody hangs a subtask under somebody else's task, which would put their text in that
+ * person's list. Anything else refuses the whole push.
+ */
+function checkParent(
+  db: SqliteDatabase,
+  userId: number,
+  operation: PushOperation,
+  index: number,
+  self: StoredRecord | null,
+): void {
+  if (!Object.hasOwn(operation.patch, "parent_todo_id")) return;
+  const parentId = operation.patch.parent_todo_id;
+  if (parentId === null) return;
+  const parent = typeof parentId === "number" ? findRecordById(db, userId, parentId) : null;
+  const valid =
+    parent !== null &&
+    parent.entityType === "todo" &&
+    parent.deletedAt === null &&
+    parent.data.parent_todo_id == null &&
+    parent.id !== self?.id;
+  if (!valid) throw new InvalidOperation(`operations.${index}.patch.parent_todo_id`);
+}
+
 function applyRecordOperation(
   db: SqliteDatabase,
   userId: number,
   operation: PushOperation,
   entityType: RecordType,
   now: string,
+  index: number,
   observe?: ChangeObserver,
 ): PushResult {
   const existing =
@@ -246,6 +272,7 @@ function applyRecordOperation(
 
   if (operation.operation === "create") {
     if (found) return recordResult(operation, "duplicate", found);
+    if (entityType === "todo") checkParent(db, userId, operation, index, null);
     const { change, failed } = storedChange(db, userId, operation.patch, now);
     const data = { ...recordDefaults(entityType), ...change };
     const fieldRevisions = Object.fromEntries(Object.keys(data).map((field) => [field, 1]));
@@ -279,6 +306,7 @@ function applyRecordOperation(
     return recordResult(operation, "applied", deleted);
   }
 
+  if (entityType === "todo") checkParent(db, userId, operation, index, found);
   const conflicts = fieldConflicts(found.data, found.fieldRevisions, operation);
   const conflicting = new Set(conflicts.map((conflict) => conflict.field));
   const applicable = Object.fromEntries(
@@ -413,6 +441,7 @@ function applyOperation(
   userId: number,
   operation: PushOperation,
   now: string,
+  index: number,
   observe?: ChangeObserver,
 ): PushResult {
   const logged = findLoggedOperation(db, userId, operation.operation_id);
@@ -420,7 +449,7 @@ function applyOperation(
   const result =
     operation.entity_type === "user_profile"
       ? applyProfileOperation(db, userId, operation)
-      : applyRecordOperation(db, userId, operation, operation.entity_type, now, observe);
+      : applyRecordOperation(db, userId, operation, operation.entity_type, now, index, observe);
   logOperation(db, userId, operation.operation_id, {
     status: result.status,
     ...(result.conflicts ? { conflicts: result.conflicts } : {}),
@@ -440,6 +469,8 @@ export function applyPush(
     const now = new Date().toISOString();
     const seen =
       observe && ((before: JsonObject, after: StoredRecord) => observe(before, after, now));
-    return operations.map((operation) => applyOperation(db, userId, operation, now, seen));
+    return operations.map((operation, index) =>
+      applyOperation(db, userId, operation, now, index, seen),
+    );
   })();
 }

@@ -5,14 +5,41 @@ import type { FastifyInstance } from "fastify";
 import { announceActivity } from "./activity/record.js";
 import { becameCompleted, recordTaskFinished } from "./activity/task-producers.js";
 import { requireSignedIn, signedIn } from "./authenticate.js";
+import type { SqliteDatabase } from "./db.js";
 import { ApiFailure } from "./errors.js";
 import { focusGoals } from "./goals/focus.js";
 import { shareableFriends } from "./follows.js";
 import { hashtagSummaries } from "./hashtags.js";
 import { announcePush } from "./notifications.js";
 import { applyPush, InvalidOperation, type PushOperation, type PushResult } from "./sync-push.js";
-import { changesAfter, currentCursor, profileState, recordViews } from "./sync-store.js";
+import { sharedAudience } from "./share-audience.js";
+import {
+  changesAfter,
+  currentCursor,
+  findRecordById,
+  profileState,
+  recordViews,
+} from "./sync-store.js";
 import type { JsonObject } from "./users.js";
+
+/** The people who see (or saw, before the push) a task the push changed: their shared lists
+ * changed with it. */
+function audienceOfPush(
+  db: SqliteDatabase,
+  userId: number,
+  results: readonly PushResult[],
+  earlier: ReadonlyMap<number, JsonObject>,
+): Set<number> {
+  const people = new Set<number>();
+  for (const result of results) {
+    if (result.entity_type !== "todo" || typeof result.server_id !== "number") continue;
+    if (result.status !== "applied" && result.status !== "conflict") continue;
+    const record = findRecordById(db, userId, result.server_id);
+    if (!record) continue;
+    for (const person of sharedAudience(db, record, earlier.get(record.id))) people.add(person);
+  }
+  return people;
+}
 
 const PUSH_BODY_LIMIT = 16 * 1024 * 1024;
 const MAX_PAGE = 1000;
@@ -120,12 +147,18 @@ export async function syncRoutes(app: FastifyInstance): Promise<void> {
       }
       try {
         const told: number[] = [];
+        const earlier = new Map<number, JsonObject>();
         const results = applyPush(app.db, userId, operations, (before, after, now) => {
-          if (after.entityType === "todo" && becameCompleted(before, after.data)) {
+          if (after.entityType !== "todo") return;
+          if (!earlier.has(after.id)) earlier.set(after.id, before);
+          if (becameCompleted(before, after.data)) {
             told.push(...recordTaskFinished(app.db, userId, after, now));
           }
         });
         announcePush(app.notifications, userId, results);
+        for (const person of audienceOfPush(app.db, userId, results, earlier)) {
+          app.notifications.notify(person, "todo_updated");
+        }
         app.assessments.schedule(userId, tasksToAssess(operations, results));
         announceActivity(app.notifications, told);
         return { results, cursor: currentCursor(app.db, userId) };

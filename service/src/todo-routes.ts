@@ -12,7 +12,8 @@ import {
 } from "./recurring-todos.js";
 import { announceActivity } from "./activity/record.js";
 import { recordTaskFinished } from "./activity/task-producers.js";
-import { liveRecords, recordView } from "./sync-store.js";
+import { sharedAudience } from "./share-audience.js";
+import { findRecordById, liveRecords, recordView } from "./sync-store.js";
 import { todoLists } from "./todo-list.js";
 import { showAssessments } from "./users.js";
 
@@ -41,6 +42,14 @@ const reorderBody = {
 export async function todoRoutes(app: FastifyInstance): Promise<void> {
   app.addHook("onRequest", requireSignedIn);
 
+  /** The owner and everyone a recurring task is shared with see its occurrences change. */
+  const announceToViewers = (userId: number, templateId: number) => {
+    const template = findRecordById(app.db, userId, templateId);
+    for (const person of [userId, ...(template ? sharedAudience(app.db, template) : [])]) {
+      app.notifications.notify(person, "todo_updated");
+    }
+  };
+
   app.get("/todos/settings/show-assessments", async (request) => ({
     enabled: showAssessments(signedIn(request).user.preferences),
   }));
@@ -65,7 +74,7 @@ export async function todoRoutes(app: FastifyInstance): Promise<void> {
       const answer = completeRecurring(app.db, userId, id, day, (instance, template, now) =>
         told.push(...recordTaskFinished(app.db, userId, instance, now, template)),
       );
-      app.notifications.notify(userId, "todo_updated");
+      announceToViewers(userId, id);
       announceActivity(app.notifications, told);
       app.assessments.schedule(userId, [answer.completed_instance.id]);
       return answer;
@@ -80,7 +89,7 @@ export async function todoRoutes(app: FastifyInstance): Promise<void> {
       const { id } = request.params as { id: number };
       const day = checkLocalDate((request.body as { local_date: string }).local_date);
       const answer = dismissRecurring(app.db, userId, id, day);
-      app.notifications.notify(userId, "todo_updated");
+      announceToViewers(userId, id);
       return answer;
     },
   );

@@ -222,6 +222,20 @@ describe("who may change a shared task", () => {
     expect(stored(task.id)).toEqual(before);
   });
 
+  it("takes the home screen's pin and move payloads, whose day must be a real one", async () => {
+    const { ben, task } = await sharedSetting();
+    const send = (patch: Json) => call(ben, "PATCH", `/todos/shared/${task.id}`, patch);
+    expect((await send({ pinned_to_today_date: "2026-03-10", someday: false })).statusCode).toBe(
+      200,
+    );
+    expect(stored(task.id).data).toMatchObject({ pinned_to_today_date: "2026-03-10" });
+    const later = { pinned_to_today_date: null, someday: false, is_stale: true };
+    expect((await send(later)).statusCode).toBe(200);
+    expect(stored(task.id).data).toMatchObject(later);
+    expect((await send({ pinned_to_today_date: "2026-02-30" })).statusCode).toBe(422);
+    expect((await send({ is_stale: "yes" })).statusCode).toBe(422);
+  });
+
   it("keeps the mentions when they are sent back unchanged with a new title", async () => {
     const { ann, ben, task } = await sharedSetting();
     const response = await call(ben, "PATCH", `/todos/shared/${task.id}`, {

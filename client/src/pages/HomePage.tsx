@@ -21,6 +21,7 @@ import { DoneTodayTimeline } from "../tasks/timeline/DoneTodayTimeline";
 import { useNow } from "../tasks/timeline/use-now";
 import { useListRefresh } from "../tasks/use-list-refresh";
 import { useNarrowScreen } from "../tasks/use-narrow-screen";
+import { useSharedTodos } from "../tasks/use-shared-todos";
 import { useTodoLists } from "../tasks/use-todo-lists";
 import "../home/home.css";
 import "../tasks/tasks.css";
@@ -58,6 +59,7 @@ function TaskHome() {
   useListRefresh();
   useDeferredParsing();
   const lists = (todos.data ?? EMPTY_TODO_LISTS) as TodoLists;
+  const shared = useSharedTodos();
   const hasRows = (todos.data?.active.length ?? 0) > 0;
   useEffect(() => {
     if (hasRows) markFirstTaskRow();
@@ -78,8 +80,8 @@ function TaskHome() {
     [todayLogs.data, today],
   );
   const done = useMemo(
-    () => doneRows(doneTodayItems(lists, today), hasKey),
-    [lists, today, hasKey],
+    () => doneRows(doneTodayItems(lists, today, shared.shared), hasKey),
+    [lists, shared, today, hasKey],
   );
   const logs = useMemo(() => logRows(logItems, hasKey), [logItems, hasKey]);
 
@@ -118,8 +120,8 @@ function TaskHome() {
         )}
         {showStream ? (
           <>
-            <DoneTodayTimeline lists={lists} friends={friends} />
-            <TaskStream lists={lists} loaded={todos.isSuccess} />
+            <DoneTodayTimeline lists={lists} shared={shared.shared} friends={friends} />
+            <TaskStream lists={lists} shared={shared} loaded={todos.isSuccess} />
           </>
         ) : (
           sidebar

@@ -1,6 +1,7 @@
 // One task of the stream: the time, the checkbox, the title (masked while its passphrase is
 // missing) with its pin mark, the info pill with its details popover, the mark of a change not yet
 // at the service, the "More" menu, the drag handle, and below a top-level task its open subtasks.
+// A task someone shared with the user is prefixed with their name.
 
 import type { PinPatch, Todo } from "@quorvel/domain";
 import type { CSSProperties, MouseEvent, ReactNode } from "react";
@@ -32,6 +33,9 @@ const listedSubtasks = (todo: Todo) =>
     (subtask) =>
       !subtask.is_completed && !subtask.is_dropped && (subtask.mentions ?? []).length === 0,
   );
+
+/** Who shared a task, as its title's prefix: the name cut to 12 characters and "…". */
+const sharerPrefix = (name: string) => `${name.slice(0, 12)}…`;
 
 /** The row as an item of a drag area: where it is while rows move aside, and whether it is the
  * one being dragged (its overlay copy follows the pointer). */
@@ -146,6 +150,11 @@ export function TaskRow({
           </svg>
         </button>
         <span className="task-text" data-locked={locked ? "true" : undefined}>
+          {!isSubtask && todo.sharer_display_name !== undefined && (
+            <span className="task-sharer" title={todo.sharer_display_name}>
+              {`${sharerPrefix(todo.sharer_display_name)} › `}
+            </span>
+          )}
           {todo._surfacedParentTitle && (
             <span className="task-parent">{`${todo._surfacedParentTitle.slice(0, 10)}… › `}</span>
           )}

@@ -2,7 +2,9 @@
 // rows (past due, Today, the coming week) and below them what was finished lately; the other tabs
 // show one section each, and "Finished" the finished tasks. A way to unlock private items follows
 // the tabs while the passphrase is missing. All rows are one drag area: a task dropped on a task
-// of another section moves there, dropped within its section it takes the target's place.
+// of another section moves there, dropped within its section it takes the target's place. Tasks
+// other people share with the user join the sections (mostly Shared); what the user does to them
+// goes to the service through the shared operations.
 
 import {
   buildDayRows,
@@ -11,6 +13,7 @@ import {
   decideDrop,
   isOpenTodo,
   localDayOf,
+  localDayOfTimestamp,
   type DayRow,
   type Todo,
   type TodoLists,
@@ -25,7 +28,9 @@ import { StreamDragArea } from "./drag/StreamDragArea";
 import { useDragOrder } from "./drag/use-drag-order";
 import { DayRowView, SectionRowView } from "./StreamRows";
 import { TaskRow, type TaskRowActions } from "./TaskRow";
+import { findShared, type SharedList } from "./shared-list";
 import { doneTodayItems } from "./timeline/done-today";
+import { useSharedOperations } from "./use-shared-operations";
 import { useTaskOperations } from "./use-task-operations";
 
 const TABS = [
@@ -48,12 +53,25 @@ const SECTION_OF_TAB = {
   shared: "shared",
 } as const;
 
+const finishedOn = (todo: Todo, day: string) =>
+  localDayOfTimestamp(todo.is_dropped ? todo.dropped_at : todo.completed_at) === day;
+
 const tabOf = (value: string | null): TabId => TABS.find((tab) => tab.id === value)?.id ?? "todos";
 
-function StreamView({ lists, loaded }: { lists: Readonly<TodoLists>; loaded: boolean }) {
+function StreamView({
+  lists,
+  shared,
+  loaded,
+}: {
+  lists: Readonly<TodoLists>;
+  /** The tasks shared with the user. */
+  shared: SharedList;
+  loaded: boolean;
+}) {
   const { t } = useTranslation("common");
   const { hasKey, hasServerKey } = useEncryption();
   const operations = useTaskOperations();
+  const sharedOperations = useSharedOperations();
   const [params] = useSearchParams();
   const tab = tabOf(params.get("stream"));
   const [dialogOpen, setDialogOpen] = useState(false);
@@ -63,8 +81,7 @@ function StreamView({ lists, loaded }: { lists: Readonly<TodoLists>; loaded: boo
   const today = localDayOf(new Date());
   const dragOrder = useDragOrder(lists.active);
   const { list, built, rows, recentlyDone } = useMemo(() => {
-    // Tasks shared with the user join this list once the stream reads the shared list.
-    const list = builderList(lists.active.filter(isOpenTodo), [], dragOrder.order);
+    const list = builderList(lists.active.filter(isOpenTodo), shared.shared, dragOrder.order);
     const built = buildSections({ tasks: list, today, encryptionKeyMissing: !hasKey });
     return {
       list,
@@ -72,21 +89,38 @@ function StreamView({ lists, loaded }: { lists: Readonly<TodoLists>; loaded: boo
       rows: buildDayRows(built.sections, today) as DayRow<Todo>[],
       recentlyDone: lists.active.filter((todo) => !isOpenTodo(todo)),
     };
-  }, [lists, today, hasKey, dragOrder.order]);
+  }, [lists, shared, today, hasKey, dragOrder.order]);
   const { sections, hasLockedPrivateItems: locked } = built;
+  // Shared tasks finished (or dropped) today stay at hand under Shared, to re-open or restore.
+  const sharedFinished = useMemo(
+    () => shared.shared.filter((todo) => !isOpenTodo(todo) && finishedOn(todo, today)),
+    [shared, today],
+  );
 
+  // A task (or subtask) the shared list holds is changed through the shared operations.
+  const sharedOf = (todo: Todo) => findShared(shared, todo.id);
   const actions: TaskRowActions = {
-    onToggle: (todo, isCompleted) => void operations.toggle(todo, isCompleted),
-    onDrop: (todo, isDropped) => void operations.setDropped(todo, isDropped),
+    onToggle: (todo, isCompleted) =>
+      void (sharedOf(todo)
+        ? sharedOperations.setCompleted(todo, isCompleted)
+        : operations.toggle(todo, isCompleted)),
+    onDrop: (todo, isDropped) =>
+      void (sharedOf(todo)
+        ? sharedOperations.setDropped(todo, isDropped)
+        : operations.setDropped(todo, isDropped)),
     onDismiss: (todo) => void operations.dismiss(todo),
-    onUpdate: (todo, patch) => void operations.update(todo.id, patch),
+    onUpdate: (todo, patch) =>
+      void (sharedOf(todo)
+        ? sharedOperations.updateShared(todo, patch)
+        : operations.update(todo.id, patch)),
   };
   const rowOf = useCallback(
     (id: number): Todo | undefined =>
       built.taskById.get(id) ??
       lists.active.find((todo) => todo.id === id) ??
-      lists.completed.find((todo) => todo.id === id),
-    [built, lists],
+      lists.completed.find((todo) => todo.id === id) ??
+      findShared(shared, id),
+    [built, lists, shared],
   );
   const titleOf = useCallback(
     (id: number) => {
@@ -96,6 +130,7 @@ function StreamView({ lists, loaded }: { lists: Readonly<TodoLists>; loaded: boo
     [rowOf, hasKey],
   );
   const { reorder, update } = operations;
+  const { updateShared } = sharedOperations;
   const { hold } = dragOrder;
   const onDrop = useCallback(
     (draggedId: number, targetId: number | null) => {
@@ -104,13 +139,12 @@ function StreamView({ lists, loaded }: { lists: Readonly<TodoLists>; loaded: boo
       if (decision.kind === "reorder") {
         hold(decision.ownOrder, reorder(decision.ids));
       } else if (decision.kind === "move") {
-        // A task shared with the user would be moved through the shared update, which the
-        // stream does not offer yet.
-        if (built.taskById.get(decision.id)?.sharer_display_name !== undefined) return;
-        void update(decision.id, decision.patch);
+        const sharedTask = findShared(shared, decision.id);
+        if (sharedTask) void updateShared(sharedTask, decision.patch);
+        else void update(decision.id, decision.patch);
       }
     },
-    [built, list, today, hold, reorder, update],
+    [built, list, today, hold, reorder, update, updateShared, shared],
   );
   const overlay = (id: number) => {
     const todo = rowOf(id);
@@ -132,7 +166,7 @@ function StreamView({ lists, loaded }: { lists: Readonly<TodoLists>; loaded: boo
   };
 
   // The Today rail counts what the timeline shows: tasks and subtasks completed today.
-  const doneToday = doneTodayItems(lists, today).length;
+  const doneToday = doneTodayItems(lists, today, shared.shared).length;
   const count = (id: TabId): number => {
     if (id === "todos") return rows.reduce((sum, row) => sum + row.tasks.length, 0);
     if (id === "finished") return lists.completed.length;
@@ -215,6 +249,15 @@ function StreamView({ lists, loaded }: { lists: Readonly<TodoLists>; loaded: boo
             id={tab}
             label={tabLabel(tab)}
             tasks={sections[SECTION_OF_TAB[tab]]}
+            hasKey={hasKey}
+            actions={actions}
+          />
+        )}
+        {tab === "shared" && sharedFinished.length > 0 && (
+          <SectionRowView
+            id="shared-finished"
+            label={t("tasks.shared.finishedToday", "Finished today")}
+            tasks={sharedFinished}
             hasKey={hasKey}
             actions={actions}
           />

@@ -12,7 +12,10 @@ function hashtagColor(todo: Todo, name: string): string {
   const match = tags.find(
     (tag) => typeof tag?.name === "string" && tag.name.toLowerCase() === name,
   ) as { color?: unknown } | undefined;
-  return typeof match?.color === "string" ? match.color : DEFAULT_HASHTAG_COLOR;
+  // A tag whose colour is not known yet (a shared task's edit on its way) has none: the default.
+  return typeof match?.color === "string" && match.color !== ""
+    ? match.color
+    : DEFAULT_HASHTAG_COLOR;
 }
 
 function mentionNames(todo: Todo): string[] {

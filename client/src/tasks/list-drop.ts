@@ -5,7 +5,8 @@ import { subtaskProgress, type Todo, type TodoLists } from "@quorvel/domain";
 
 const withoutId = (list: Todo[], id: unknown) => list.filter((todo) => todo.id !== id);
 
-function withSubtasksDropped(todo: Todo, isDropped: boolean, now: string): Todo {
+/** Dropping a task drops its open subtasks; restoring it restores those dropped, not completed. */
+export function withSubtasksDropped(todo: Todo, isDropped: boolean, now: string): Todo {
   if (!Array.isArray(todo.subtasks)) return todo;
   const subtasks = todo.subtasks.map((subtask) => {
     if (subtask.is_completed) return subtask;

@@ -27,7 +27,7 @@ import {
 import { useTodoActions } from "./use-todo-actions";
 
 /** Colours and names the cached list already knows, for cards changed before the store answers. */
-function knownNamesIn(lists: TodoLists | undefined): KnownNames {
+export function knownNamesIn(lists: TodoLists | undefined): KnownNames {
   const hashtagColors = new Map<string, string>();
   const displayNames = new Map<number, string>();
   const visit = (todo: Todo) => {

@@ -2,7 +2,7 @@
 // now line and the evening marker; own marks close in time grouped into chips, marks completed by
 // someone else as rings, friends' marks as small grey dots.
 
-import { localDayOf, type TodoLists } from "@quorvel/domain";
+import { localDayOf, type Todo, type TodoLists } from "@quorvel/domain";
 import { useMemo, type CSSProperties } from "react";
 import { useTranslation } from "react-i18next";
 import { useCurrentUser } from "../../lib/auth/current-user";
@@ -10,7 +10,7 @@ import { readPreferences } from "../../lib/auth/preferences";
 import { useEncryption } from "../../offline/encryption";
 import { ClusterChip } from "./ClusterChip";
 import { clockOfMinute, clusterMarks } from "./clusters";
-import { mergeMarks, ownMarks, type TimelineMark } from "./marks";
+import { mergeMarks, ownMarks, sharedMarks, type TimelineMark } from "./marks";
 import { nightBands } from "./night-bands";
 import { useNow } from "./use-now";
 import "./timeline.css";
@@ -24,8 +24,8 @@ export function DoneTodayTimeline({
   friends = [],
 }: {
   lists: Readonly<TodoLists>;
-  /** Marks of shared tasks, once the shared list is read. */
-  shared?: readonly TimelineMark[];
+  /** The tasks shared with the user. */
+  shared?: readonly Todo[];
   /** Marks of friends' finished items, once friend activity is read. */
   friends?: readonly TimelineMark[];
 }) {
@@ -38,8 +38,8 @@ export function DoneTodayTimeline({
   const userId = user?.id ?? null;
 
   const { clusters, rings, friendMarks } = useMemo(() => {
-    const own = ownMarks(lists, { today, userId, hasKey });
-    const merged = mergeMarks(shared, own, friends);
+    const context = { today, userId, hasKey };
+    const merged = mergeMarks(sharedMarks(shared, context), ownMarks(lists, context), friends);
     return {
       clusters: clusterMarks(merged.filter((m) => m.kind !== "friend" && !m.byOther)),
       rings: merged.filter((m) => m.kind !== "friend" && m.byOther),
