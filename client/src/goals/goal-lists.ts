@@ -5,6 +5,7 @@
 
 import type { Goal, MissingItems } from "@quorvel/domain";
 import { queryOptions, type QueryKey } from "@tanstack/react-query";
+import { isApiError } from "../lib/api";
 import { isOfflineError } from "../lib/api/network-failure";
 import { readCachedUser } from "../lib/auth/current-user";
 import type { OfflineFirstOptions } from "../offline/sync-runner/offline-first-query";
@@ -99,8 +100,13 @@ export function missingItemsOptions(
 export const libraryOptions = (api: GoalApi = goalApi()) =>
   queryOptions({ queryKey: GOALS_KEY, queryFn: () => api.library() });
 
+/** One goal; a goal the service does not know is not asked for again. */
 export const goalOptions = (id: number, api: GoalApi = goalApi()) =>
-  queryOptions({ queryKey: goalKey(id), queryFn: () => api.goal(id) });
+  queryOptions({
+    queryKey: goalKey(id),
+    queryFn: () => api.goal(id),
+    retry: (count, error) => !(isApiError(error) && error.status === 404) && count < 2,
+  });
 
 export const publicGoalsOptions = (api: GoalApi = goalApi()) =>
   queryOptions({ queryKey: PUBLIC_GOALS_KEY, queryFn: () => api.marketplace() });

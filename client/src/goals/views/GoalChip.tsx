@@ -7,6 +7,7 @@ import { useTranslation } from "react-i18next";
 import { Link } from "react-router";
 import { useWeekStart } from "../use-week-start";
 import { GoalIcon } from "./GoalIcon";
+import "../goals.css";
 import { GoalProgress } from "./GoalProgress";
 
 export function GoalChip({ goal }: { goal: Goal }) {
