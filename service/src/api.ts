@@ -4,6 +4,7 @@ import { activityRoutes } from "./activity/routes.js";
 import { authRoutes } from "./auth-routes.js";
 import { encryptionRoutes } from "./encryption-routes.js";
 import { followRoutes } from "./follow-routes.js";
+import { goalRoutes } from "./goals/routes.js";
 import { notificationRoutes } from "./notification-routes.js";
 import { proofOfWorkRoutes } from "./proof-of-work.js";
 import { sharedTodoRoutes } from "./shared-todo-routes.js";
@@ -32,5 +33,6 @@ export async function apiRoutes(app: FastifyInstance): Promise<void> {
   await app.register(notificationRoutes);
   await app.register(activityRoutes);
   await app.register(followRoutes);
+  await app.register(goalRoutes);
   await app.register(standInListRoutes);
 }

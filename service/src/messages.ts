@@ -141,6 +141,114 @@ const MESSAGES = {
     cs: "Pořadí musí uvést každý podúkol tohoto úkolu právě jednou",
   },
   logItemNotFound: { en: "Log item not found", cs: "Záznam nebyl nalezen" },
+  // Goals.
+  goalNotFound: { en: "Goal not found", cs: "Cíl nebyl nalezen" },
+  goalFieldInvalid: {
+    en: 'The goal field "{field}" is invalid: {expected}',
+    cs: "Pole cíle „{field}“ je neplatné: {expected}",
+  },
+  goalIdsRepeated: {
+    en: 'The list "{field}" names a goal more than once',
+    cs: "Seznam „{field}“ uvádí některý cíl víckrát",
+  },
+  goalArchived: {
+    en: "Goal {id} is archived; restore it before making it active",
+    cs: "Cíl {id} je v archivu; před aktivací ho obnovte",
+  },
+  goalExpectTitle: {
+    en: "it must be text that is not blank, at most {max} characters",
+    cs: "musí to být neprázdný text o nejvýše {max} znacích",
+  },
+  goalExpectGoalType: {
+    en: 'it must be "ongoing" or "ending"',
+    cs: "musí to být „ongoing“ nebo „ending“",
+  },
+  goalExpectLogic: { en: 'it must be "AND" or "OR"', cs: "musí to být „AND“ nebo „OR“" },
+  goalExpectDayOrNull: {
+    en: "it must be a date written yyyy-MM-dd, or null",
+    cs: "musí to být datum ve tvaru rrrr-MM-dd, nebo null",
+  },
+  goalExpectTextOrNull: { en: "it must be text or null", cs: "musí to být text nebo null" },
+  goalExpectText: { en: "it must be text", cs: "musí to být text" },
+  goalExpectBoolean: { en: "it must be true or false", cs: "musí to být true nebo false" },
+  goalExpectList: { en: "it must be a list", cs: "musí to být seznam" },
+  goalExpectObject: { en: "it must be an object", cs: "musí to být objekt" },
+  goalExpectConditionType: {
+    en: "unknown condition type (known: items_finished, items_created, logs_created, all_items_finished, group)",
+    cs: "neznámý typ podmínky (známé: items_finished, items_created, logs_created, all_items_finished, group)",
+  },
+  goalExpectNoNestedGroup: {
+    en: "a group cannot hold another group",
+    cs: "skupina nemůže obsahovat další skupinu",
+  },
+  goalExpectFewerConditions: {
+    en: "a goal may hold at most {max} conditions, this one has {count}",
+    cs: "cíl smí mít nejvýše {max} podmínek, tento jich má {count}",
+  },
+  goalExpectFewerItems: {
+    en: "at most {max} entries are allowed",
+    cs: "povoleno je nejvýše {max} položek",
+  },
+  goalExpectPositiveInteger: {
+    en: "it must be a whole number of at least 1",
+    cs: "musí to být celé číslo alespoň 1",
+  },
+  goalExpectPeriod: {
+    en: 'it must be "day", "week", "month", "year" or null',
+    cs: "musí to být „day“, „week“, „month“, „year“ nebo null",
+  },
+  goalExpectFilterField: {
+    en: "unknown filter field (known: hashtags, effort_category, finished_on_time, contains_word, item_type, duration_minutes, created_at, completed_at)",
+    cs: "neznámé pole filtru (známá: hashtags, effort_category, finished_on_time, contains_word, item_type, duration_minutes, created_at, completed_at)",
+  },
+  goalExpectOperator: {
+    en: "this operator is not offered for the filter's field",
+    cs: "tento operátor pro pole filtru není k dispozici",
+  },
+  goalExpectTags: { en: "it must be a list of tag names", cs: "musí to být seznam názvů štítků" },
+  goalExpectCategory: {
+    en: "it must be one of the effort categories (phone_call, message, errand, chore, admin, creative, planning, learning, exercise, entertainment, work, other)",
+    cs: "musí to být jedna z kategorií (phone_call, message, errand, chore, admin, creative, planning, learning, exercise, entertainment, work, other)",
+  },
+  goalExpectItemType: {
+    en: 'it must be "recurring", "today", "someday" or "quorvel"',
+    cs: "musí to být „recurring“, „today“, „someday“ nebo „quorvel“",
+  },
+  goalExpectNumber: { en: "it must be a number", cs: "musí to být číslo" },
+  goalExpectNumberPair: {
+    en: "it must be a list of two numbers",
+    cs: "musí to být seznam dvou čísel",
+  },
+  goalExpectHour: { en: "it must be an hour from 0 to 23", cs: "musí to být hodina od 0 do 23" },
+  goalExpectHourPair: {
+    en: "it must be a list of two hours from 0 to 23",
+    cs: "musí to být seznam dvou hodin od 0 do 23",
+  },
+  goalExpectKey: {
+    en: "it must be a key of letters, digits and underscores that starts with a letter, unique within the goal",
+    cs: "musí to být klíč z písmen, číslic a podtržítek začínající písmenem, v cíli jedinečný",
+  },
+  goalExpectValueType: {
+    en: "unknown value type (known: text, number, boolean, date, choice, period_type, tags, number_range)",
+    cs: "neznámý typ hodnoty (známé: text, number, boolean, date, choice, period_type, tags, number_range)",
+  },
+  goalExpectBindingPath: {
+    en: "it does not name a part of this goal that a value may set",
+    cs: "neoznačuje část tohoto cíle, kterou může hodnota nastavit",
+  },
+  goalExpectBindingMode: {
+    en: 'it must be "replace", or "template" with a template text',
+    cs: "musí to být „replace“, nebo „template“ s textem šablony",
+  },
+  goalExpectConfigValue: {
+    en: 'it must be a value of type "{type}"',
+    cs: "musí to být hodnota typu „{type}“",
+  },
+  goalExpectNoSuchConfigField: {
+    en: "this goal has no configurable value with that key",
+    cs: "tento cíl nemá nastavitelnou hodnotu s tímto klíčem",
+  },
+  goalExpectKnownField: { en: "it is not a field of a goal", cs: "není to pole cíle" },
 } satisfies Record<string, Record<Locale, string>>;
 
 export type MessageKey = keyof typeof MESSAGES;

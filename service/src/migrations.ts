@@ -2,6 +2,7 @@ import { ACTIVITY_LOG_MIGRATION } from "./activity/migration.js";
 import type { Migration } from "./db.js";
 import { ENCRYPTION_MIGRATION } from "./encryption-migration.js";
 import { FOLLOWS_MIGRATION } from "./follows.js";
+import { GOALS_MIGRATION } from "./goals/migration.js";
 import { SYNC_MIGRATION } from "./sync-migration.js";
 import { SYNC_OPERATION_LOG_MIGRATION } from "./sync-operation-log.js";
 import { THROTTLE_MIGRATION } from "./throttle-migration.js";
@@ -90,4 +91,5 @@ export const MIGRATIONS: readonly Migration[] = [
   SYNC_OPERATION_LOG_MIGRATION,
   FOLLOWS_MIGRATION,
   ACTIVITY_LOG_MIGRATION,
+  GOALS_MIGRATION,
 ];

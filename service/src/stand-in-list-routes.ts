@@ -1,7 +1,7 @@
 // Lists the home screen reads whose features are not built yet: what a followed friend shows on
-// a timeline, the selected coaches and the active goals. Nobody can select a coach or keep a goal
-// yet, and friends' timelines are not built, so they answer as for a person who has none of that:
-// empty lists, and "not followed" for a friend's privacy and timeline.
+// a timeline and the selected coaches. Nobody can select a coach yet, and friends' timelines are
+// not built, so they answer as for a person who has none of that: an empty list, and "not
+// followed" for a friend's privacy and timeline.
 
 import type { FastifyInstance } from "fastify";
 import { requireSignedIn } from "./authenticate.js";
@@ -18,5 +18,4 @@ export async function standInListRoutes(app: FastifyInstance): Promise<void> {
     throw notFollowed();
   });
   app.get("/coaches/selected", async () => ({ coaches: [] }));
-  app.get("/goals/selected", async () => ({ goals: [] }));
 }

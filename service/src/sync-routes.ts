@@ -6,6 +6,7 @@ import { announceActivity } from "./activity/record.js";
 import { becameCompleted, recordTaskFinished } from "./activity/task-producers.js";
 import { requireSignedIn, signedIn } from "./authenticate.js";
 import { ApiFailure } from "./errors.js";
+import { focusGoals } from "./goals/focus.js";
 import { shareableFriends } from "./follows.js";
 import { hashtagSummaries } from "./hashtags.js";
 import { announcePush } from "./notifications.js";
@@ -74,7 +75,7 @@ export async function syncRoutes(app: FastifyInstance): Promise<void> {
   app.addHook("onRequest", requireSignedIn);
 
   app.get("/sync/bootstrap", async (request) => {
-    const userId = signedIn(request).user.id;
+    const { id: userId, preferences } = signedIn(request).user;
     return app.db.transaction(() => {
       const user = profileState(app.db, userId).record;
       // Tombstones travel too, so a device learns of a deletion whatever it holds.
@@ -85,6 +86,7 @@ export async function syncRoutes(app: FastifyInstance): Promise<void> {
         todos,
         log_items: logItems,
         cursor: currentCursor(app.db, userId),
+        focus: focusGoals(app.db, userId, preferences),
         suggestions: {
           hashtags: hashtagSummaries([...todos, ...logItems].filter((r) => !r.deleted_at)),
           shareable_friends: shareableFriends(app.db, userId),
