@@ -45,7 +45,9 @@ async function axeClean(page: Page, label: string) {
   expect(seriousViolations(results.violations), label).toEqual([]);
 }
 
-async function pictures(page: Page, name: string) {
+/** The page in light and dark, wide and narrow; the scheme is applied at load, so each picture
+ * reloads the page and `prepare` opens what should show. */
+async function pictures(page: Page, name: string, prepare: () => Promise<void>) {
   for (const [width, height, size] of [
     [1280, 900, "wide"],
     [390, 844, "narrow"],
@@ -53,6 +55,9 @@ async function pictures(page: Page, name: string) {
     await page.setViewportSize({ width, height });
     for (const scheme of ["light", "dark"] as const) {
       await page.emulateMedia({ colorScheme: scheme });
+      await page.reload();
+      await prepare();
+      await page.evaluate(() => document.fonts.ready);
       await page.screenshot({
         path: join(SCREENSHOTS, `goals-${name}-${scheme}-${size}.png`),
         fullPage: true,
@@ -95,7 +100,6 @@ test.describe("goals", () => {
     await page.getByRole("button", { name: "Add filter" }).click();
     await page.getByLabel("Hashtags", { exact: true }).fill("run");
     await axeClean(page, "the goal editor");
-    await pictures(page, "editor");
     await page.getByRole("button", { name: "Create goal" }).click();
 
     await expect(page.getByRole("heading", { name: "Goals", level: 1 })).toBeVisible();
@@ -105,6 +109,13 @@ test.describe("goals", () => {
     await expect(configure.getByLabel("Target", { exact: true })).toHaveValue("3");
     await configure.getByRole("button", { name: "Adopt the Goal" }).click();
     await expect(card.getByText("Active", { exact: true })).toBeVisible();
+
+    await card.getByRole("link", { name: "Edit" }).click();
+    await pictures(page, "editor", async () => {
+      await page.getByRole("button", { name: "Show Details" }).click();
+      await expect(page.getByLabel("Hashtags", { exact: true })).toHaveValue("run");
+    });
+    await axeClean(page, "the goal editor of a template");
 
     await page.goto("/app/");
     for (const title of RUNS) await addTask(page, title);
@@ -124,6 +135,7 @@ test.describe("goals", () => {
     await chip.click();
     const details = page.getByRole("dialog", { name: GOAL });
     await expect(details).toContainText("Target met — 4 this week");
+    await page.screenshot({ path: join(SCREENSHOTS, "goals-strip-offline.png") });
     await details.getByRole("button", { name: "Close" }).click();
     await setServiceMode("up");
   });
@@ -160,7 +172,9 @@ test.describe("goals", () => {
     await expect(
       page.getByRole("listitem").filter({ hasText: GOAL }).getByText("Shared", { exact: true }),
     ).toHaveCount(1);
-    await pictures(page, "library");
+    await pictures(page, "library", () =>
+      expect(page.getByRole("heading", { name: "Public goals" })).toBeVisible(),
+    );
   });
 
   test("another person adopts the public goal with their own target", async ({ browser }) => {
