@@ -173,6 +173,28 @@ describe("configurable values", () => {
     ]);
   });
 
+  it("moves a field to the place it is dropped on", () => {
+    const three = run(
+      fresh(),
+      { type: "addGroup" },
+      { type: "addGroup" },
+      targetButton(0),
+      targetButton(1),
+      targetButton(2),
+    );
+    const keys = (state: EditorState) => state.fields.map((f) => f.key);
+    expect(keys(run(three, { type: "moveField", from: 2, to: 0 }))).toEqual([
+      "target_3",
+      "target",
+      "target_2",
+    ]);
+    expect(keys(run(three, { type: "moveField", from: 0, to: 1 }))).toEqual([
+      "target_2",
+      "target",
+      "target_3",
+    ]);
+  });
+
   it("binds the description to the fields it mentions on save, and drops it once gone", () => {
     const titled = run(fresh(), { type: "title", value: "Read {{pages}} pages" });
     const mentioned = run(titled, titleButton(titled), {
