@@ -4,6 +4,7 @@
 // of a copy with one's own values.
 
 import { randomUUID } from "node:crypto";
+import { localDayOf } from "@quorvel/domain";
 import { describe, expect, it } from "vitest";
 import { API, errorDetail, insertSignedInUser, serverFixture } from "./helpers.js";
 
@@ -122,6 +123,8 @@ describe("another person's goals", () => {
     expect(after.body.goal).toEqual(before);
     expect(ids(await listOf(ann, "/selected"))).toEqual([goal.id]);
     expect(ids(await listOf(bob, "/marketplace"))).not.toContain(goal.id);
+    const anonymous = await server.app.inject({ method: "GET", url: `${API}/goals/${goal.id}` });
+    expect(anonymous.statusCode).toBe(401);
   });
 
   it("refuses a whole reorder or selection that names one foreign goal among own ones", async () => {
@@ -277,6 +280,22 @@ describe("private items", () => {
     expect(byTag.progress_pct).toBe(100);
     expect(byWord.progress_pct).toBe(0);
   });
+
+  it("are listed among the missing items under their stored title, for the owner's device to read", async () => {
+    const ann = newUser();
+    const bob = newUser();
+    const token = "gAAAAABopentask";
+    const due = localDayOf(new Date());
+    await push(ann, "todo", { title: token, privacy: "private", hashtags: ["run"], due_date: due });
+    await push(bob, "todo", { title: "Plain run", hashtags: ["run"], due_date: due });
+    const goal = await createGoal(ann, runsPerWeek(1));
+    // The same task in plain gives a hint; the encrypted title gives none.
+    expect((await createGoal(bob, runsPerWeek(1))).next_hint).toMatchObject({ title: "Plain run" });
+    expect(goal.next_hint).toBeNull();
+    const { body } = await call(ann, "GET", `/goals/${goal.id}/missing`);
+    const [group] = body.conditions as { conditions: { matching_items: { title: string }[] }[] }[];
+    expect(group?.conditions[0]?.matching_items.map((item) => item.title)).toEqual([token]);
+  });
 });
 
 describe("bad definitions", () => {
@@ -362,6 +381,51 @@ describe("bad definitions", () => {
     expect(answer.status).toBe(400);
     expect(errorDetail(answer.body).message).toContain(named);
     expect(await listOf(ann, "")).toEqual([]);
+  });
+
+  // Each filter field with a value the editor sends (accepted) and one of the wrong type (refused).
+  it.each([
+    ["hashtags", "contains_all", [], "run"],
+    ["effort_category", "eq", "exercise", "gym"],
+    ["finished_on_time", "eq", false, "yes"],
+    ["contains_word", "eq", "report", 3],
+    ["item_type", "eq", "quorvel", "weekly"],
+    ["duration_minutes", "gte", 30, "30"],
+    ["duration_minutes", "between", [0, 0], [10]],
+    ["created_at", "lte", 23, 7.5],
+    ["completed_at", "between", [6, 9], [6, "9"]],
+  ])("takes a %s filter (%s) of the right type only", async (field, operator, good, bad) => {
+    const ann = newUser();
+    const body = (value: unknown) =>
+      goalWith([condition({ filters: [{ field, operator, value }] })]);
+    expect((await call(ann, "POST", "/goals", body(good))).status).toBe(200);
+    const refused = await call(ann, "POST", "/goals", body(bad));
+    expect(refused.status).toBe(400);
+    expect(errorDetail(refused.body).message).toContain('"conditions.0.filters.0.value"');
+    expect(await listOf(ann, "")).toHaveLength(1);
+  });
+
+  it.each([
+    ["text", "five", 5],
+    ["number", 5, "5"],
+    ["boolean", true, "true"],
+    ["date", "2026-12-31", "2026-02-30"],
+    ["choice", "exercise", { value: "exercise" }],
+    ["period_type", "month", "fortnight"],
+    ["tags", ["run", "gym"], "run, gym"],
+    ["number_range", [10, 30], [10, "30"]],
+  ])("takes a configurable %s value of its type only", async (type, good, bad) => {
+    const ann = newUser();
+    const body = (value: unknown) => ({
+      ...runsPerWeek(),
+      configurable_fields: [{ key: "v", label: "V", value_type: type, bindings: [] }],
+      configurable_values: { v: value },
+    });
+    expect((await call(ann, "POST", "/goals", body(good))).status).toBe(200);
+    const refused = await call(ann, "POST", "/goals", body(bad));
+    expect(refused.status).toBe(400);
+    expect(errorDetail(refused.body).message).toContain(`"configurable_values.v"`);
+    expect(errorDetail(refused.body).message).toContain(`type "${type}"`);
   });
 
   it("refuses a bad update whole, leaving the stored goal as it was", async () => {
@@ -458,6 +522,11 @@ describe("publishing and adoption", () => {
     });
     expect((await call(ann, "GET", `/goals/${source.id}`)).body.goal).toMatchObject({
       title: "Run 3 times",
+    });
+    // Renamed alone, the title is the new template, filled with the copy's own value.
+    await call(bob, "PATCH", `/goals/${copy.id}`, { title: "Jog {{target}}x" });
+    expect((await call(bob, "GET", `/goals/${copy.id}`)).body.goal).toMatchObject({
+      title: "Jog 2x",
     });
 
     const wrong = await call(bob, "POST", "/goals/import", {

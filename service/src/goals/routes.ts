@@ -17,6 +17,7 @@ import {
   checkDefinition,
   definitionChanges,
   GoalInvalid,
+  type ConfigurableField,
   type GoalDefinition,
 } from "./definition.js";
 import { evaluate, goalContext, missingItems } from "./progress.js";
@@ -183,6 +184,14 @@ export async function goalRoutes(app: FastifyInstance): Promise<void> {
         checked(request, () => {
           const { changes, isPublic } = definitionChanges(request.body);
           const merged = { ...goal.definition, ...changes };
+          // A new title without new fields is the new template of the title's bindings, as the
+          // editor sends it; otherwise the stored template would fill the old title back in.
+          if (typeof changes.title === "string" && !("configurable_fields" in changes)) {
+            merged.configurable_fields = retitled(
+              goal.definition.configurable_fields,
+              changes.title,
+            );
+          }
           const definition = applyConfiguration(checkDefinition(merged, goal.definition.icon_seed));
           updateGoal(db, goal, definition, isPublic ?? goal.isPublic);
         });
@@ -278,6 +287,17 @@ export async function goalRoutes(app: FastifyInstance): Promise<void> {
     })();
     return { goal: one(request, goal) };
   });
+}
+
+function retitled(fields: readonly ConfigurableField[], title: string): ConfigurableField[] {
+  return fields.map((field) => ({
+    ...field,
+    bindings: field.bindings.map((binding) =>
+      binding.path === "title" && binding.mode === "template"
+        ? { ...binding, template: title }
+        : binding,
+    ),
+  }));
 }
 
 /** The definition with these values over its current ones, applied to the bound places. */
