@@ -250,10 +250,12 @@ function EditorForm({
   goal,
   navigation,
   activeIds,
+  online,
 }: {
   goal: Goal | null;
   navigation: Required<EditorNavigation>;
   activeIds: number[];
+  online: boolean;
 }) {
   const { t } = useTranslation("common");
   const navigate = useNavigate();
@@ -332,7 +334,7 @@ function EditorForm({
         <button
           type="submit"
           className="goal-button goal-primary"
-          disabled={!canSave(state) || saving}
+          disabled={!canSave(state) || saving || !online}
         >
           {creating ? t("goals.editor.createTitle", "Create goal") : t("goals.save", "Save")}
         </button>
@@ -355,26 +357,34 @@ export function GoalEditorScreen() {
   const reachable = useReachable();
   const goal = useGoal(creating ? null : (id ?? -1));
   const active = useActiveGoals();
+  // Once the form shows, losing the connection keeps it (and what was typed) with saving off.
+  const [started, setStarted] = useState(false);
   const heading = <Heading creating={creating} returnTo={navigation.returnTo} />;
+  const offlineNotice = (
+    <p className="goal-muted" role="status">
+      {t("offline.focusReadOnly", "Focus editing is available when you are back online.")}
+    </p>
+  );
   let content: ReactNode;
-  if (!reachable) {
-    content = (
-      <p className="goal-muted">
-        {t("offline.focusReadOnly", "Focus editing is available when you are back online.")}
-      </p>
-    );
+  if (!reachable && !started) {
+    content = offlineNotice;
   } else if ((!creating && goal.isPending) || (navigation.autoSelect && active.isPending)) {
     content = <p className="goal-muted">{t("loading", "Loading...")}</p>;
   } else if (!creating && (goal.isError || !goal.data)) {
     content = <p className="goal-muted">{t("goals.notFound", "Goal not found.")}</p>;
   } else {
+    if (!started) setStarted(true);
     content = (
-      <EditorForm
-        key={goalId ?? "new"}
-        goal={creating ? null : (goal.data ?? null)}
-        navigation={navigation}
-        activeIds={(active.data ?? []).map((g) => g.id)}
-      />
+      <>
+        {!reachable && offlineNotice}
+        <EditorForm
+          key={goalId ?? "new"}
+          goal={creating ? null : (goal.data ?? null)}
+          navigation={navigation}
+          activeIds={(active.data ?? []).map((g) => g.id)}
+          online={reachable}
+        />
+      </>
     );
   }
   return (
