@@ -132,11 +132,15 @@ test.describe("goals", () => {
     await expect(chip.getByRole("img", { name: "Target met — 4 this week" })).toBeVisible({
       timeout: 30_000,
     });
-    await chip.click();
+    // The chip opens the goal's full view from the keyboard, and Escape closes it.
+    await chip.focus();
+    await page.keyboard.press("Enter");
     const details = page.getByRole("dialog", { name: GOAL });
     await expect(details).toContainText("Target met — 4 this week");
     await page.screenshot({ path: join(SCREENSHOTS, "goals-strip-offline.png") });
-    await details.getByRole("button", { name: "Close" }).click();
+    await axeClean(page, "a goal's progress from the strip");
+    await page.keyboard.press("Escape");
+    await expect(details).toBeHidden();
     await setServiceMode("up");
   });
 
