@@ -40,6 +40,7 @@ describe("what a sync refreshes", () => {
     expect(
       ["todo_updated", "log_item_updated", "timeline_updated"].map(pullsOnNotification),
     ).toEqual([true, true, false]);
-    expect(decryptedLists()).toEqual([["todos"], ["shared-todos"], ["log-items"]]);
+    // Goal progress reads private titles (word filters, hints) when they can be decrypted.
+    expect(decryptedLists()).toEqual([["todos"], ["shared-todos"], ["log-items"], ["goals"]]);
   });
 });

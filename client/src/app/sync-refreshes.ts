@@ -5,6 +5,7 @@
 import { CURRENT_USER_KEY } from "../lib/auth/current-user";
 import { registerSyncRefreshes } from "../offline/sync-refreshes";
 import { HASHTAGS, SHAREABLE_FRIENDS } from "../offline/sync-runner/suggestion-queries";
+import { registerGoalRefreshes } from "../goals/sync-refreshes";
 import { registerLogItemRefreshes } from "../log-items/sync-refreshes";
 import { registerTaskRefreshes } from "../tasks/sync-refreshes";
 
@@ -14,8 +15,10 @@ const FRIEND_TIMELINE_KEY = ["friend-timeline-activity"] as const;
 export function registerAppSyncRefreshes(): void {
   registerTaskRefreshes();
   registerLogItemRefreshes();
+  registerSyncRefreshes({ afterSync: [CURRENT_USER_KEY] });
+  registerGoalRefreshes();
   registerSyncRefreshes({
-    afterSync: [CURRENT_USER_KEY, ["goals"], ["coaches"], REPORTS_KEY],
+    afterSync: [["coaches"], REPORTS_KEY],
     onNotification: {
       todo_updated: [FRIEND_TIMELINE_KEY],
       log_item_updated: [REPORTS_KEY],

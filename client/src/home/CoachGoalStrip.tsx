@@ -1,9 +1,10 @@
 // The strip above the quick-add line: the selected coaches (choosing one makes new items its
-// own) and up to five active goals in the strip's order. Absent while there are neither.
+// own) and up to five active goals in the strip's order, each opening its progress. Absent while there are neither.
 
 import { rankGoalsForStrip } from "@quorvel/domain";
 import { useMemo, type CSSProperties } from "react";
 import { useTranslation } from "react-i18next";
+import { GoalChip } from "../goals/views/GoalChip";
 import type { ActiveCoach } from "../tasks/QuickAdd";
 import type { StripCoach, StripGoalRecord } from "./strip-queries";
 import { useMidnight } from "./use-midnight";
@@ -60,8 +61,8 @@ export function CoachGoalStrip({
       {ranked.length > 0 && (
         <ul className="strip-goals" aria-label={t("goals.strip", "Goals")}>
           {ranked.map((goal) => (
-            <li key={goal.id} className="strip-chip strip-goal">
-              {goal.title ?? ""}
+            <li key={goal.id}>
+              <GoalChip goal={goal} />
             </li>
           ))}
         </ul>

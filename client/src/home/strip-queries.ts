@@ -1,7 +1,10 @@
 // The selected coaches and the active goals the strip above the quick-add line shows: read from
-// the service while online, kept in the local store, and the saved copy stands in offline.
+// the service while online, kept in the local store, and the saved copy stands in offline (the
+// goals evaluated again over the local tasks, see goals/).
 
 import { platform } from "@platform";
+import type { Goal } from "@quorvel/domain";
+import { useActiveGoals } from "../goals/use-goals";
 import { apiRequest, type ApiRequest } from "../lib/api";
 import { readCachedUser } from "../lib/auth/current-user";
 import {
@@ -18,17 +21,7 @@ export interface StripCoach {
   [field: string]: unknown;
 }
 
-export interface StripGoalRecord {
-  id: number;
-  title?: string | null;
-  goal_type?: string | null;
-  end_date?: string | null;
-  is_expired?: boolean | null;
-  is_archived?: boolean | null;
-  last_progress_at?: string | null;
-  position?: number | null;
-  [field: string]: unknown;
-}
+export type StripGoalRecord = Goal;
 
 async function storeUserId(userId: number | null): Promise<number | null> {
   if (userId !== null) return userId;
@@ -74,34 +67,10 @@ export function selectedCoachesOptions(
   };
 }
 
-export function selectedGoalsOptions(
-  userId: number | null,
-  online: boolean,
-  request: ApiRequest = apiRequest,
-): OfflineFirstOptions<StripGoalRecord[]> {
-  return {
-    queryKey: ["goals", "selected"],
-    userKey: userId ?? "last",
-    fetchOnline: async () => listIn<StripGoalRecord>(await request("/goals/selected"), "goals"),
-    save: async (goals) => {
-      const owner = await storeUserId(userId);
-      if (owner !== null)
-        await (await loadOfflineLayer()).writeFocusGoals(owner, "selected", goals);
-    },
-    readSaved: async () => {
-      const owner = await storeUserId(userId);
-      if (owner === null) return null;
-      const layer = await loadOfflineLayer();
-      return savedList<StripGoalRecord>(await layer.readFocusGoalsOrNull(owner, "selected"));
-    },
-    online: { enabled: userId !== null && online },
-  };
-}
-
 export function useStripLists() {
   const { userId, online } = useSyncStatus();
   const reachable = online && platform.connectivity.online();
   const coaches = useOfflineFirstQuery(selectedCoachesOptions(userId, reachable));
-  const goals = useOfflineFirstQuery(selectedGoalsOptions(userId, reachable));
+  const goals = useActiveGoals();
   return { coaches: coaches.data ?? [], goals: goals.data ?? [] };
 }

@@ -1,5 +1,5 @@
-import { PlainPage } from "./PlainPage";
+import { GoalEditorScreen } from "../goals/editor/GoalEditor";
 
 export default function GoalEditorPage() {
-  return <PlainPage title="Goal" />;
+  return <GoalEditorScreen />;
 }

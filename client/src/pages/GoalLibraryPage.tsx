@@ -1,5 +1,5 @@
-import { PlainPage } from "./PlainPage";
+import { GoalLibraryScreen } from "../goals/library/GoalLibrary";
 
 export default function GoalLibraryPage() {
-  return <PlainPage title="Goals" />;
+  return <GoalLibraryScreen />;
 }
