@@ -50,7 +50,16 @@ const SECTION_OF_TAB = {
 
 const tabOf = (value: string | null): TabId => TABS.find((tab) => tab.id === value)?.id ?? "todos";
 
-function StreamView({ lists, loaded }: { lists: Readonly<TodoLists>; loaded: boolean }) {
+function StreamView({
+  lists,
+  loaded,
+  onOpenTask,
+}: {
+  lists: Readonly<TodoLists>;
+  loaded: boolean;
+  /** Opens a task's details. */
+  onOpenTask?: (todo: Todo) => void;
+}) {
   const { t } = useTranslation("common");
   const { hasKey, hasServerKey } = useEncryption();
   const operations = useTaskOperations();
@@ -80,6 +89,7 @@ function StreamView({ lists, loaded }: { lists: Readonly<TodoLists>; loaded: boo
     onDrop: (todo, isDropped) => void operations.setDropped(todo, isDropped),
     onDismiss: (todo) => void operations.dismiss(todo),
     onUpdate: (todo, patch) => void operations.update(todo.id, patch),
+    onOpen: onOpenTask,
   };
   const rowOf = useCallback(
     (id: number): Todo | undefined =>
