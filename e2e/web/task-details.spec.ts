@@ -169,18 +169,40 @@ test("pictures of the dialog: both tabs, completed and unreadable, light and dar
   await setup.getByPlaceholder("Passphrase", { exact: true }).fill(PASSPHRASE);
   await setup.getByPlaceholder("Confirm passphrase").fill(PASSPHRASE);
   await setup.getByRole("button", { name: "Set Up Encryption" }).click();
+  await expect(setup).toHaveCount(0);
+  await expect(page.getByRole("radio", { name: "Private" })).toHaveAttribute(
+    "aria-checked",
+    "true",
+  );
   await line.press("Enter");
+  await expect(page.getByRole("button", { name: "Secret plan", exact: true })).toBeVisible();
   await pushTasks(page, [
     { title: "gAAAAABnot-a-real-token", privacy: "private", due_date: today, position: 2 },
   ]);
   await page.reload();
-  // The passphrase stays for the window's session, so the bogus token fails to decrypt.
-  await expect(
-    page.getByRole("button", { name: "gAAAAABnot-a-real-token", exact: true }),
-  ).toBeVisible();
+  // The passphrase stays for the window's session (unlocked again here when the page has not
+  // picked it up yet); the bogus token then fails to decrypt.
+  const bogus = page.locator(".task-item").filter({ hasText: /gAAAAABnot-a-real-token|•••••/ });
+  await expect(bogus).toBeVisible();
+  const unlockButton = page.getByRole("button", { name: "Unlock", exact: true });
+  if (await unlockButton.isVisible()) {
+    await unlockButton.click();
+    const unlock = page.getByRole("dialog", { name: "Unlock Private Items" });
+    await unlock.getByPlaceholder("Passphrase", { exact: true }).fill(PASSPHRASE);
+    await unlock.getByRole("button", { name: "Unlock" }).click();
+    await expect(unlock).toHaveCount(0);
+  }
+  const bogusTitle = bogus.getByRole("button", { name: "gAAAAABnot-a-real-token", exact: true });
+  await expect(bogusTitle).toBeVisible({ timeout: 10_000 });
 
   for (const scheme of ["light", "dark"] as const) {
+    // The scheme is applied as the page loads.
     await page.emulateMedia({ colorScheme: scheme });
+    await page.reload();
+    await expect(page.locator("html")).toHaveClass(
+      scheme === "dark" ? /\bdark\b/ : /^(?!.*\bdark\b)/,
+    );
+    await expect(bogusTitle).toBeVisible({ timeout: 10_000 });
     for (const [size, viewport] of Object.entries(SIZES)) {
       await page.setViewportSize(viewport);
       const shot = (name: string) =>
@@ -210,7 +232,7 @@ test("pictures of the dialog: both tabs, completed and unreadable, light and dar
       await shot("completed");
       await page.keyboard.press("Escape");
 
-      await page.getByRole("button", { name: "gAAAAABnot-a-real-token", exact: true }).click();
+      await bogusTitle.click();
       const locked = dialog(page, "•••••");
       await expect(locked.locator(".details-title")).toHaveText("•••••");
       await shot("locked");

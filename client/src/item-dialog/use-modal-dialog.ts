@@ -10,6 +10,7 @@ import {
   type RefObject,
   type SyntheticEvent,
 } from "react";
+import { raiseToasts } from "../components/ToastLayer";
 
 const FOCUSABLE =
   'button:not([disabled]), input:not([disabled]), textarea:not([disabled]), select:not([disabled]), a[href], [contenteditable="true"], [tabindex]:not([tabindex="-1"])';
@@ -39,9 +40,12 @@ export function useModalDialog(
     const dialog = dialogRef.current;
     if (!dialog) return;
     const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    // Opening focuses the marked element directly: focusing the first field first and moving on
+    // would end an edit there before it began (the title editor saves when it loses the focus).
+    dialog.querySelector("[data-autofocus]")?.setAttribute("autofocus", "");
     if (!dialog.open) dialog.showModal();
     shown.current = true;
-    dialog.querySelector<HTMLElement>("[data-autofocus]")?.focus();
+    raiseToasts();
     return () => {
       // The "close" this raises arrives after the dialog is gone and must not cancel again.
       shown.current = false;
