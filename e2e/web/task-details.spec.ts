@@ -66,6 +66,34 @@ test("a task's details are opened, changed, saved, left, dropped and deleted", a
   await expect(fernsDialog).toHaveCount(0);
   await expect(ferns).toBeFocused();
 
+  // Escape inside the title editor puts its text back and leaves the dialog open; a title it
+  // refuses says so in a toast drawn above the dialog.
+  await ferns.click();
+  const titleField = fernsDialog.getByRole("combobox", { name: "Title" });
+  await titleField.click();
+  await page.keyboard.press("End");
+  await page.keyboard.type(" soon");
+  await page.keyboard.press("Escape");
+  await expect(fernsDialog).toBeVisible();
+  await expect(titleField).toHaveText("Water the ferns");
+  await page.keyboard.type(" with @nobody");
+  await page.keyboard.press("Enter");
+  const toast = page.getByText("Some @mentions could not be resolved", { exact: false });
+  await expect(toast).toBeVisible();
+  // The toasts live in a popover raised into the top layer after the dialog (looked at in the
+  // picture: hit testing cannot tell, as a modal dialog makes the popover inert).
+  await expect(page.locator(".toast-layer")).toHaveJSProperty("popover", "manual");
+  expect(
+    await page.locator(".toast-layer").evaluate((layer) => layer.matches(":popover-open")),
+  ).toBe(true);
+  await page.waitForTimeout(500);
+  await page.screenshot({ path: join(SCREENSHOTS, "task-details-toast-light-wide.png") });
+  await page.keyboard.press("Escape");
+  await expect(titleField).toHaveText("Water the ferns");
+  await fernsDialog.getByRole("tab", { name: "Description" }).focus();
+  await page.keyboard.press("Escape");
+  await expect(fernsDialog).toHaveCount(0);
+
   // By click: the Details tab; axe with the dialog open.
   await ferns.click();
   await fernsDialog.getByRole("tab", { name: "Details" }).click();
