@@ -112,7 +112,6 @@ const storedRow = async (id: number) =>
   (await offlineDb().todos.toArray()).find((row) => row.data.id === id)?.data as Todo | undefined;
 const queued = () => offlineDb().outbox.toArray();
 
-const inDialog = () => document.querySelector("dialog.item-dialog") as HTMLDialogElement | null;
 function control(name: string, role = "button"): HTMLElement {
   const found = [...document.querySelectorAll<HTMLElement>(`button, [role="${role}"]`)].find(
     (element) =>
