@@ -240,6 +240,48 @@ describe("saving the details dialog", () => {
   });
 });
 
+describe("what a save hands over", () => {
+  it("sends a task someone shares with the user through the shared update only", async () => {
+    const task = await storedTask({ id: 900, sharer_display_name: "Ann Lee" });
+    const onUpdate = vi.fn(async () => true);
+    const onSharedUpdate = vi.fn(async () => true);
+    const onClose = vi.fn();
+    await show(
+      <TaskDetailsDialog
+        task={task}
+        onClose={onClose}
+        onUpdate={onUpdate}
+        onSharedUpdate={onSharedUpdate}
+        onDrop={async () => true}
+        onDelete={async () => true}
+      />,
+    );
+    // Dropping and deleting belong to the owner.
+    expect(() => control("Won't do")).toThrow();
+    expect(() => control("Delete")).toThrow();
+    await typeInto(field("textarea"), "Bring the ladder");
+    await press("Done");
+    await vi.waitFor(() => expect(onClose).toHaveBeenCalled());
+    expect(onSharedUpdate).toHaveBeenCalledWith(task, { description: "Bring the ladder" });
+    expect(onUpdate).not.toHaveBeenCalled();
+  });
+
+  it("never moves a completion into the future", async () => {
+    const completedAt = new Date(Date.now() - 5 * 60_000).toISOString();
+    const task = await storedTask({ is_completed: true, completed_at: completedAt });
+    const onClose = vi.fn();
+    await show(<Bound task={task} onClose={onClose} />);
+    await press("Details", "tab");
+    await press("15 minutes later");
+    const pressed = Date.now();
+    await press("Done");
+    await vi.waitFor(() => expect(onClose).toHaveBeenCalled());
+    const saved = Date.parse(String((await queued())[0]?.patch.completed_at));
+    expect(saved).toBeGreaterThan(Date.parse(completedAt));
+    expect(saved).toBeLessThanOrEqual(pressed);
+  });
+});
+
 describe("taking a shared task away from people", () => {
   it("asks first; Cancel keeps the change pending, Remove saves it encrypted", async () => {
     const task = await storedTask({
