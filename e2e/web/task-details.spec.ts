@@ -140,6 +140,14 @@ test("a task's details are opened, changed, saved, left, dropped and deleted", a
   await plumberDialog.getByRole("tab", { name: "Details" }).click();
   await expect(plumberDialog.getByLabel("Time estimate in minutes")).toHaveValue("");
 
+  // So does a press on the backdrop.
+  await plumberDialog.getByRole("button", { name: "Increase time estimate" }).click();
+  await page.mouse.click(60, 400);
+  await expect(plumberDialog).toHaveCount(0);
+  await plumber.click();
+  await plumberDialog.getByRole("tab", { name: "Details" }).click();
+  await expect(plumberDialog.getByLabel("Time estimate in minutes")).toHaveValue("");
+
   // "Won't do" drops the task and closes.
   await plumberDialog.getByRole("button", { name: "Won't do" }).click();
   await expect(plumberDialog).toHaveCount(0);
