@@ -3,7 +3,7 @@
 // button, a press on the backdrop) leaves without saving. Layers opened from inside (the
 // passphrase dialog) are put inside the dialog, which keeps them usable while the page is inert.
 
-import { useId, useRef, useState, type KeyboardEvent, type ReactNode } from "react";
+import { useCallback, useId, useRef, useState, type KeyboardEvent, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { PortalTargetContext } from "../components/portal-target";
 import { useModalDialog } from "./use-modal-dialog";
@@ -51,6 +51,11 @@ export function ItemDialog({
   const dialog = useRef<HTMLDialogElement>(null);
   const [layerTarget, setLayerTarget] = useState<HTMLDialogElement | null>(null);
   const modal = useModalDialog(dialog, onClose);
+  // Stable, so the element is handed over once and not again on every render.
+  const attach = useCallback((element: HTMLDialogElement | null) => {
+    dialog.current = element;
+    setLayerTarget(element);
+  }, []);
   const idBase = useId();
   const [tab, setTab] = useState(initialTab ?? tabs[0]?.id);
   const current = tabs.find((entry) => entry.id === tab) ?? tabs[0];
@@ -67,16 +72,7 @@ export function ItemDialog({
   };
 
   return (
-    <dialog
-      ref={(element) => {
-        dialog.current = element;
-        setLayerTarget(element);
-      }}
-      className="item-dialog"
-      aria-label={label}
-      aria-busy={busy}
-      {...modal}
-    >
+    <dialog ref={attach} className="item-dialog" aria-label={label} aria-busy={busy} {...modal}>
       <PortalTargetContext.Provider value={layerTarget}>
         <div className="item-dialog-box">
           <header className="item-dialog-head">

@@ -156,7 +156,11 @@ export function TaskRow({
               type="button"
               className="task-title-button"
               aria-haspopup="dialog"
-              onClick={() => actions.onOpen?.(todo)}
+              onClick={(event) => {
+                // A chip's click is the chip's (a filter, or markup for the line), never the title's.
+                if ((event.target as Element).closest(".todo-hashtag, .todo-mention")) return;
+                actions.onOpen?.(todo);
+              }}
             >
               {locked ? title : <TodoTitle todo={todo} title={title} />}
             </button>
