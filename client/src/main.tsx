@@ -7,11 +7,11 @@ import { QueryClientProvider } from "@tanstack/react-query";
 import { StrictMode, Suspense } from "react";
 import { createRoot } from "react-dom/client";
 import { BrowserRouter } from "react-router";
-import { Toaster } from "sonner";
 import { App } from "./App";
 import { prefetchHome } from "./app/AppRoutes";
 import { registerAppSyncRefreshes } from "./app/sync-refreshes";
 import { SyncBadge } from "./components/sync/SyncBadge";
+import { ToastLayer } from "./components/ToastLayer";
 import { warmStart } from "./app/warm-start";
 import { BASE_PATH } from "./lib/build-constants";
 import { registerUserStore } from "./lib/auth/user-store";
@@ -58,7 +58,7 @@ createRoot(container).render(
           </Suspense>
         </SyncRunner>
       </BrowserRouter>
-      <Toaster theme="system" />
+      <ToastLayer />
     </QueryClientProvider>
   </StrictMode>,
 );

@@ -129,9 +129,13 @@ test("a shared task Ann finishes shows in Ben's sidebar and is reported seen", a
   await expect(ben.getByRole("region", { name: "Finished today" })).toBeVisible();
   await expectAxeClean(ben, "home, narrow, stream, light");
 
-  // Ann's done item brings its row into view and focuses it.
-  await annSidebar.getByRole("button", { name: new RegExp(TITLE) }).click();
-  await expect(ann.getByRole("checkbox", { name: `Mark "${TITLE}" as not done` })).toBeFocused();
+  // Ann's done item opens its details; leaving them gives the focus back to the item.
+  const doneItem = annSidebar.getByRole("button", { name: new RegExp(TITLE) });
+  await doneItem.click();
+  await expect(ann.getByRole("dialog", { name: TITLE })).toBeVisible();
+  await ann.keyboard.press("Escape");
+  await expect(ann.getByRole("dialog", { name: TITLE })).toHaveCount(0);
+  await expect(doneItem).toBeFocused();
   await ann.screenshot({ path: join(SCREENSHOTS, "activity-sidebar-done-wide-light.png") });
 });
 

@@ -5,6 +5,7 @@ import { useSearchParams } from "react-router";
 import { ActivitySidebar } from "../activity/ActivitySidebar";
 import { doneRows, logRows } from "../activity/sidebar-items";
 import { CoachGoalStrip, type ActiveCoach } from "../home/CoachGoalStrip";
+import { findTodo, useTaskDetails } from "../task-details/use-task-details";
 import { StreamActivitySwitch, type HomeView } from "../home/StreamActivitySwitch";
 import { SuperAdminNotice } from "../home/SuperAdminNotice";
 import { useStripLists } from "../home/strip-queries";
@@ -35,8 +36,8 @@ export default function HomePage() {
 const doneRow = (id: number) =>
   document.querySelector<HTMLElement>(`.task-item[data-todo-id="${id}"]`);
 
-/** Brings a done task's row into view and focuses it (the details dialog comes with the task
- * details); `reveal` switches to the Done tab when the current tab does not show the row. */
+/** Brings a done task's row into view and focuses it, for a task the lists no longer hold;
+ * `reveal` switches to the Done tab when the current tab does not show the row. */
 function focusDoneRow(id: number, reveal: () => void) {
   let tries = 0;
   const look = () => {
@@ -85,13 +86,20 @@ function TaskHome() {
   );
   const logs = useMemo(() => logRows(logItems, hasKey), [logItems, hasKey]);
 
+  const details = useTaskDetails(lists, { coaches: strip.coaches });
+  const openDetails = details.open;
   const [, setParams] = useSearchParams();
   const openDone = useCallback(
     (id: number) => {
+      const todo = findTodo(lists, id);
+      if (todo) {
+        openDetails(todo);
+        return;
+      }
       setView("stream");
       focusDoneRow(id, () => setParams({ stream: "done" }));
     },
-    [setParams],
+    [lists, openDetails, setParams],
   );
 
   const logOpening = useLogItemOpening(todayLogs.data);
@@ -121,7 +129,12 @@ function TaskHome() {
         {showStream ? (
           <>
             <DoneTodayTimeline lists={lists} shared={shared.shared} friends={friends} />
-            <TaskStream lists={lists} shared={shared} loaded={todos.isSuccess} />
+            <TaskStream
+              lists={lists}
+              shared={shared}
+              loaded={todos.isSuccess}
+              onOpenTask={openDetails}
+            />
           </>
         ) : (
           sidebar
@@ -129,6 +142,7 @@ function TaskHome() {
       </div>
       {!narrow && sidebar}
       {logOpening.dialog}
+      {details.dialog}
     </div>
   );
 }

@@ -19,6 +19,8 @@ export interface TaskRowActions {
   onDismiss?: (todo: Todo) => void;
   /** Changes fields of the task (the pin actions of the details popover). */
   onUpdate?: (todo: Todo, patch: PinPatch) => void;
+  /** Opens the task's details (a press on its title). */
+  onOpen?: (todo: Todo) => void;
 }
 
 function hasOpenSubtasks(todo: Todo): boolean {
@@ -158,7 +160,24 @@ export function TaskRow({
           {todo._surfacedParentTitle && (
             <span className="task-parent">{`${todo._surfacedParentTitle.slice(0, 10)}… › `}</span>
           )}
-          {locked ? title : <TodoTitle todo={todo} title={title} />}
+          {actions.onOpen ? (
+            <button
+              type="button"
+              className="task-title-button"
+              aria-haspopup="dialog"
+              onClick={(event) => {
+                // A chip's click is the chip's (a filter, or markup for the line), never the title's.
+                if ((event.target as Element).closest(".todo-hashtag, .todo-mention")) return;
+                actions.onOpen?.(todo);
+              }}
+            >
+              {locked ? title : <TodoTitle todo={todo} title={title} />}
+            </button>
+          ) : locked ? (
+            title
+          ) : (
+            <TodoTitle todo={todo} title={title} />
+          )}
           {todo.pinned_to_today_date && (
             <span
               className="task-pin"

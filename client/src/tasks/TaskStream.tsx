@@ -62,11 +62,14 @@ function StreamView({
   lists,
   shared,
   loaded,
+  onOpenTask,
 }: {
   lists: Readonly<TodoLists>;
   /** The tasks shared with the user. */
   shared: SharedList;
   loaded: boolean;
+  /** Opens a task's details. */
+  onOpenTask?: (todo: Todo) => void;
 }) {
   const { t } = useTranslation("common");
   const { hasKey, hasServerKey } = useEncryption();
@@ -113,6 +116,7 @@ function StreamView({
       void (sharedOf(todo)
         ? sharedOperations.updateShared(todo, patch)
         : operations.update(todo.id, patch)),
+    onOpen: onOpenTask,
   };
   const rowOf = useCallback(
     (id: number): Todo | undefined =>

@@ -22,6 +22,7 @@ import {
   resetKey,
   setUpKey,
 } from "../../offline/encryption/key-setup";
+import { usePortalTarget } from "../portal-target";
 import "./encryption.css";
 
 export type EncryptionDialogMode = "setup" | "unlock";
@@ -39,7 +40,11 @@ export interface EncryptionKeyDialogProps {
  * every time the dialog opens. */
 export function EncryptionKeyDialog(props: EncryptionKeyDialogProps) {
   if (!props.open || typeof document === "undefined") return null;
-  return createPortal(<DialogBody {...props} />, document.body);
+  return <Portalled {...props} />;
+}
+
+function Portalled(props: EncryptionKeyDialogProps) {
+  return createPortal(<DialogBody {...props} />, usePortalTarget());
 }
 
 const messageOf = (error: unknown): string =>
@@ -166,6 +171,8 @@ function DialogBody({
   // Escape closes; Tab stays inside the dialog.
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
     if (event.key === "Escape") {
+      // Kept from a modal dialog underneath, which would close on it too.
+      event.preventDefault();
       event.stopPropagation();
       close();
       return;
