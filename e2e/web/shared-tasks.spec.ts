@@ -3,7 +3,9 @@
 // name before them, finishes one (Ann's timeline shows it as finished by Ben), drops and restores
 // the other (a refused drop is undone); Ann's new title reaches Ben without a reload; once Ben
 // stops letting her share with him, her tasks leave his list. Axe has nothing serious to say about
-// the Shared tab, whose screenshots are taken light and dark, wide and narrow.
+// the Shared tab, whose screenshots are taken light and dark, wide and narrow. In the details
+// dialog Ben adds a subtask to a shared task and ticks it, and Ann, taking his name out of the
+// title, is asked before he loses the task.
 
 import AxeBuilder from "@axe-core/playwright";
 import { expect, test, type Browser, type Page } from "@playwright/test";
@@ -208,4 +210,70 @@ test("Ann shares by mention; Ben finishes, drops, restores; both see each other'
   expect(stop.status()).toBe(200);
   await expect(shared.getByRole("listitem")).toHaveCount(0, { timeout: 20_000 });
   await expect(ben.getByText("Nothing here.")).toBeVisible();
+});
+
+test("Ben adds a subtask to a shared task in its details and ticks it; Ann removes him after the question", async ({
+  browser,
+}) => {
+  test.setTimeout(180_000);
+  const PICNIC = "Plan the picnic";
+  const annEmail = `ann-${randomUUID()}@example.org`;
+  const benEmail = `ben-${randomUUID()}@example.org`;
+  const ann = await signedInPage(browser, annEmail, "Ann Sharewell");
+  const ben = await signedInPage(browser, benEmail, "Ben Shared");
+  await friends(ann, annEmail, benEmail);
+  await ann.goto("/app/");
+  await shareByMention(ann, PICNIC);
+
+  // Ben opens the shared task's details and adds a subtask from its Details tab.
+  await ben.goto("/app/?stream=shared");
+  const picnic = row(ben, "Shared").getByRole("listitem").filter({ hasText: PICNIC });
+  await picnic.getByRole("button", { name: new RegExp(`^${PICNIC}`) }).click();
+  const benDialog = ben.getByRole("dialog", { name: new RegExp(`^${PICNIC}`) });
+  await benDialog.getByRole("tab", { name: "Details" }).click();
+  await benDialog.getByRole("button", { name: "Add subtask" }).click();
+  await benDialog.getByRole("textbox", { name: "Add subtask" }).fill("Buy bread");
+  await ben.keyboard.press("Enter");
+  const bread = benDialog.getByRole("checkbox", { name: 'Mark "Buy bread" as done' });
+  await expect(bread).toBeVisible({ timeout: 15_000 });
+
+  // He ticks it; the service holds it done, and Ann sees the subtask in her own details.
+  await bread.click();
+  await expect(
+    benDialog.getByRole("checkbox", { name: 'Mark "Buy bread" as not done' }),
+  ).toBeVisible({ timeout: 15_000 });
+  await ben.keyboard.press("Escape");
+  await ann.reload();
+  const annRow = task(ann, "Tomorrow", PICNIC);
+  await annRow.getByRole("button", { name: new RegExp(`^${PICNIC}`) }).click();
+  const annDialog = ann.getByRole("dialog", { name: new RegExp(`^${PICNIC}`) });
+  await annDialog.getByRole("tab", { name: "Details" }).click();
+  await expect(
+    annDialog.getByRole("checkbox", { name: 'Mark "Buy bread" as not done' }),
+  ).toBeVisible({ timeout: 15_000 });
+
+  // Ann takes Ben's name out of the title: saving asks first; Cancel keeps the change pending,
+  // Remove saves it and Ben loses the task.
+  const title = annDialog.getByRole("combobox", { name: "Title" });
+  await title.click();
+  await ann.keyboard.press("ControlOrMeta+a");
+  await ann.keyboard.type(`${PICNIC} for Saturday`);
+  await ann.keyboard.press("Enter");
+  await annDialog.getByRole("button", { name: "Done", exact: true }).click();
+  const question = ann.getByRole("alertdialog", { name: "Remove sharing?" });
+  await expect(question).toContainText("This item is currently shared with:");
+  await expect(question).toContainText("Ben Shared will no longer have access.");
+  await question.getByRole("button", { name: "Cancel" }).click();
+  await expect(annDialog).toBeVisible();
+  await annDialog.getByRole("button", { name: "Done", exact: true }).click();
+  await ann
+    .getByRole("alertdialog", { name: "Remove sharing?" })
+    .getByRole("button", { name: "Remove" })
+    .click();
+  await expect(annDialog).toHaveCount(0);
+  await expect(task(ann, "Tomorrow", `${PICNIC} for Saturday`)).toBeVisible();
+  await expect(row(ben, "Shared").getByRole("listitem").filter({ hasText: PICNIC })).toHaveCount(
+    0,
+    { timeout: 20_000 },
+  );
 });

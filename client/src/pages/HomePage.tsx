@@ -5,7 +5,8 @@ import { useSearchParams } from "react-router";
 import { ActivitySidebar } from "../activity/ActivitySidebar";
 import { doneRows, logRows } from "../activity/sidebar-items";
 import { CoachGoalStrip, type ActiveCoach } from "../home/CoachGoalStrip";
-import { findTodo, useTaskDetails } from "../task-details/use-task-details";
+import { useHomeDetails } from "../home/use-home-details";
+import { findTodo } from "../task-details/use-task-details";
 import { StreamActivitySwitch, type HomeView } from "../home/StreamActivitySwitch";
 import { SuperAdminNotice } from "../home/SuperAdminNotice";
 import { useStripLists } from "../home/strip-queries";
@@ -86,7 +87,7 @@ function TaskHome() {
   );
   const logs = useMemo(() => logRows(logItems, hasKey), [logItems, hasKey]);
 
-  const details = useTaskDetails(lists, { coaches: strip.coaches });
+  const details = useHomeDetails(lists, shared, strip.coaches, coach?.id ?? null);
   const openDetails = details.open;
   const [, setParams] = useSearchParams();
   const openDone = useCallback(
