@@ -97,15 +97,17 @@ export function DetailsPanel(props: DetailsPanelProps) {
 
   return (
     <div className="details-panel">
-      {topLevel && (
-        <Section label={t("todo.details.subtasks", "Subtasks")}>
-          {props.renderSubtasks ? (
-            props.renderSubtasks(task, readOnly)
-          ) : (
+      {/* The subtask cards come with their own heading, drawn as the panel's labels are. */}
+      {topLevel &&
+        (props.renderSubtasks ? (
+          <div className="details-section details-subtasks">
+            {props.renderSubtasks(task, readOnly)}
+          </div>
+        ) : (
+          <Section label={t("todo.details.subtasks", "Subtasks")}>
             <SubtaskTitles parent={task} hasKey={hasKey} />
-          )}
-        </Section>
-      )}
+          </Section>
+        ))}
 
       <div className="details-grid">
         <Section label={t("todo.details.icon", "Icon")}>
