@@ -10,7 +10,8 @@ import { ShellSession } from "./webdriver";
 
 // The home screen's main flow inside the desktop window, typed as a person would: a date phrase
 // lands on its day and time with its hashtag, a Czech phrase too, a completed task shows on the
-// timeline; then pictures of the window wide and narrow, light and dark.
+// timeline; a task's details open in a modal dialog and close with Escape; then pictures of the
+// window wide and narrow, light and dark.
 
 test.describe.configure({ mode: "serial", timeout: 180_000 });
 
@@ -78,6 +79,23 @@ test.describe("the home screen inside the shell", () => {
     await expect
       .poll(() => completedTitlesOnService(shell), { timeout: 30_000 })
       .toEqual(["Water the ferns"]);
+  });
+
+  test("a task's details open in a modal dialog, show their panel and close with Escape", async () => {
+    const title = `(${taskIn("Tomorrow", "call mom")}).querySelector(".task-title-button")`;
+    await shell.execute(`${title}.click();`);
+    await shell.waitFor(`document.querySelector("dialog.item-dialog")?.open === true`, 15_000);
+    // The details tab shows the panel; the dialog is modal (the page behind it does not answer).
+    await shell.execute(
+      `[...document.querySelectorAll("dialog.item-dialog [role=tab]")].find((tab) => tab.textContent.trim() === "Details").click();`,
+    );
+    await shell.waitFor(`document.querySelector("dialog.item-dialog .details-panel")`, 10_000);
+    expect(await shell.execute<boolean>(`return document.querySelector("dialog.item-dialog").matches(":modal");`)).toBe(true);
+    await shell.executeAsync(`const done = arguments[arguments.length - 1];
+      document.fonts.ready.then(() => done(), () => done());`);
+    writeFileSync(join(paths.screenshots, "shell-task-details-1180-light.png"), await shell.paintedScreenshot());
+    await shell.keys("dialog.item-dialog [role=tab][aria-selected=true]", "\uE00C");
+    await shell.waitFor(`!document.querySelector("dialog.item-dialog")`, 10_000);
   });
 
   test("pictures of the window, wide and narrow, light and dark", async () => {
