@@ -68,9 +68,39 @@ function hashtagColor(name: string): string {
   return HASHTAG_COLORS[hash % HASHTAG_COLORS.length] ?? "#888888";
 }
 
+/** One entry of `subtask_updates`: a subtask's new texts (tokens when its task became private). */
+interface SubtaskUpdate {
+  id: number;
+  title: string;
+  description: string | null;
+}
+
+const MAX_SUBTASK_UPDATES = 500;
+
+function isSubtaskUpdate(value: unknown): value is SubtaskUpdate {
+  if (value === null || typeof value !== "object" || Array.isArray(value)) return false;
+  const entry = value as JsonObject;
+  return (
+    Number.isInteger(entry.id) &&
+    typeof entry.title === "string" &&
+    (entry.description === undefined ||
+      entry.description === null ||
+      typeof entry.description === "string") &&
+    Object.keys(entry).every((key) => key === "id" || key === "title" || key === "description")
+  );
+}
+
 function checkPatch(entityType: RecordType, patch: JsonObject, index: number): void {
   for (const [field, value] of Object.entries(patch)) {
     const where = `operations.${index}.patch.${field}`;
+    // Not a field of the record: the texts its subtasks take along with it (checked further
+    // against the task when applied).
+    if (entityType === "todo" && field === "subtask_updates") {
+      const valid =
+        Array.isArray(value) && value.length <= MAX_SUBTASK_UPDATES && value.every(isSubtaskUpdate);
+      if (!valid) throw new InvalidOperation(where);
+      continue;
+    }
     // The creation defaults also name the fields a push may write.
     if (!Object.hasOwn(recordDefaults(entityType), field)) throw new InvalidOperation(where);
     if (field === "title" && typeof value !== "string") throw new InvalidOperation(where);
@@ -254,6 +284,50 @@ function checkParent(
   if (!valid) throw new InvalidOperation(`operations.${index}.patch.parent_todo_id`);
 }
 
+/**
+ * Writes each entry's texts onto a live subtask of `parent`, the pusher's own; an entry naming
+ * any other record refuses the whole push (nobody rewrites another task's or person's texts).
+ */
+function applySubtaskUpdates(
+  db: SqliteDatabase,
+  userId: number,
+  parent: StoredRecord,
+  updates: readonly SubtaskUpdate[],
+  privacy: "private" | "normal" | undefined,
+  index: number,
+  observe?: ChangeObserver,
+): void {
+  const subtasks = updates.map((entry) => {
+    const subtask = findRecordById(db, userId, entry.id);
+    const valid =
+      subtask !== null &&
+      subtask.entityType === "todo" &&
+      subtask.deletedAt === null &&
+      subtask.data.parent_todo_id === parent.id;
+    if (!valid) throw new InvalidOperation(`operations.${index}.patch.subtask_updates`);
+    const texts: JsonObject = { title: entry.title, description: entry.description ?? null };
+    return { subtask, change: privacy === undefined ? texts : { ...texts, privacy } };
+  });
+  for (const { subtask, change } of subtasks) {
+    const changed = Object.keys(change).filter(
+      (field) => !isDeepStrictEqual(subtask.data[field], change[field]),
+    );
+    if (changed.length === 0) continue;
+    const revision = subtask.revision + 1;
+    const record = {
+      ...subtask,
+      revision,
+      data: { ...subtask.data, ...change },
+      fieldRevisions: {
+        ...subtask.fieldRevisions,
+        ...Object.fromEntries(changed.map((field) => [field, revision])),
+      },
+    };
+    saveRecord(db, record);
+    observe?.(subtask.data, record);
+  }
+}
+
 function applyRecordOperation(
   db: SqliteDatabase,
   userId: number,
@@ -270,8 +344,14 @@ function applyRecordOperation(
       : null);
   const found = existing && existing.entityType === entityType ? existing : null;
 
+  const { subtask_updates: subtaskUpdates, ...patch } = operation.patch;
+  if (subtaskUpdates !== undefined) operation = { ...operation, patch };
+
   if (operation.operation === "create") {
     if (found) return recordResult(operation, "duplicate", found);
+    if (subtaskUpdates !== undefined) {
+      throw new InvalidOperation(`operations.${index}.patch.subtask_updates`);
+    }
     if (entityType === "todo") checkParent(db, userId, operation, index, null);
     const { change, failed } = storedChange(db, userId, operation.patch, now);
     const data = { ...recordDefaults(entityType), ...change };
@@ -307,6 +387,24 @@ function applyRecordOperation(
   }
 
   if (entityType === "todo") checkParent(db, userId, operation, index, found);
+  if (subtaskUpdates !== undefined) {
+    // A subtask's privacy follows its task's, as for a subtask created under it: each record's
+    // privacy tells a device whether its texts are tokens.
+    const privacy = Object.hasOwn(patch, "privacy")
+      ? patch.privacy === "private"
+        ? "private"
+        : "normal"
+      : undefined;
+    applySubtaskUpdates(
+      db,
+      userId,
+      found,
+      subtaskUpdates as SubtaskUpdate[],
+      privacy,
+      index,
+      observe,
+    );
+  }
   const conflicts = fieldConflicts(found.data, found.fieldRevisions, operation);
   const conflicting = new Set(conflicts.map((conflict) => conflict.field));
   const applicable = Object.fromEntries(

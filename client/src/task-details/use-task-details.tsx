@@ -19,17 +19,27 @@ import type { TaskPatch } from "./save-patch";
 
 export const SHOW_ASSESSMENTS_KEY = ["settings", "show-assessments"] as const;
 
-/** The task with this id in the lists, subtasks included. */
-export function findTodo(lists: Readonly<TodoLists>, id: number): Todo | null {
-  const search = (todos: readonly Todo[]): Todo | null => {
+/** The task with this id in the lists, subtasks included; else the task with this client id (a
+ * task created on this device changes its id once the service has it). */
+export function findTodo(
+  lists: Readonly<TodoLists>,
+  id: number,
+  clientId?: string | null,
+): Todo | null {
+  const search = (todos: readonly Todo[], match: (todo: Todo) => boolean): Todo | null => {
     for (const todo of todos) {
-      if (todo.id === id) return todo;
-      const inner = search(todo.subtasks ?? []);
+      if (match(todo)) return todo;
+      const inner = search(todo.subtasks ?? [], match);
       if (inner) return inner;
     }
     return null;
   };
-  return search(lists.active) ?? search(lists.completed);
+  const anywhere = (match: (todo: Todo) => boolean) =>
+    search(lists.active, match) ?? search(lists.completed, match);
+  return (
+    anywhere((todo) => todo.id === id) ??
+    (clientId ? anywhere((todo) => todo.client_id === clientId) : null)
+  );
 }
 
 function useAssessmentSetting(): boolean {
@@ -85,7 +95,7 @@ export function useTaskDetails(
     [hasKey],
   );
 
-  const shown = opened && (findTodo(lists, opened.id) ?? opened);
+  const shown = opened && (findTodo(lists, opened.id, opened.client_id) ?? opened);
   // Right after an unlock the lists still hold the private task's tokens: its dialog waits for the
   // decrypted texts, or they would be taken for the typed ones.
   const task =
@@ -95,7 +105,7 @@ export function useTaskDetails(
     <>
       {task && (
         <TaskDetailsDialog
-          key={task.id}
+          key={String(task.client_id ?? task.id)}
           task={task}
           onClose={() => setOpened(null)}
           onUpdate={(id, patch) => operations.update(id, patch)}
