@@ -173,12 +173,13 @@ test("the strip shows the selected coaches and up to five goals in their order",
   await page.route("**/app/api/goals/selected", (route) => route.fulfill({ json: { goals } }));
   await page.goto("/app/");
   const chips = page.getByRole("list", { name: "Goals" }).getByRole("listitem");
+  // Each chip starts with its goal's title (its progress and its dialog follow).
   await expect(chips).toHaveText([
-    "Tax return",
-    "Marathon",
-    "Daily walk",
-    "Learn Czech",
-    "Read 12 books",
+    /^Tax return/,
+    /^Marathon/,
+    /^Daily walk/,
+    /^Learn Czech/,
+    /^Read 12 books/,
   ]);
   const coaches = page.getByRole("group", { name: "Coach" });
   await expect(coaches.getByRole("button", { name: "No coach" })).toHaveAttribute(

@@ -41,6 +41,12 @@ const finish = (page: Page, title: string) =>
   page.getByRole("checkbox", { name: `Mark "${title}" as done` }).click();
 
 async function axeClean(page: Page, label: string) {
+  // A toast fading in is drawn half transparent: its text is checked once it is fully shown.
+  await page.waitForFunction(() =>
+    [...document.querySelectorAll("[data-sonner-toast]")].every(
+      (toast) => getComputedStyle(toast).opacity === "1",
+    ),
+  );
   const results = await new AxeBuilder({ page }).analyze();
   expect(seriousViolations(results.violations), label).toEqual([]);
 }
