@@ -5,7 +5,7 @@ import { join } from "node:path";
 import { setServiceMode, type ServiceMode } from "../support/service-mode";
 import { createAccount } from "../web/accounts";
 import { paths, requireBuilt } from "./paths";
-import { ShellSession } from "./webdriver";
+import { ShellSession, WebDriverError } from "./webdriver";
 import { SERVICE_API, SERVICE_ORIGIN } from "../support/service-origin";
 
 // The desktop app starts from its local store when the service cannot be reached — stopped,
@@ -57,11 +57,20 @@ test.describe("the desktop app without its service", () => {
   }
 
   async function addTask(title: string): Promise<void> {
-    await shell.waitFor(
-      `document.querySelector(".quick-add:not([data-busy])") && !document.querySelector("${ENTRY}").disabled`,
-      10_000,
-    );
-    await shell.type(ENTRY, title);
+    // Once (in a full run, with the service answering a proxy's error page) the line was gone
+    // between the wait and the typing; the wait is repeated then, and a second miss fails.
+    for (let attempt = 1; ; attempt += 1) {
+      await shell.waitFor(
+        `document.querySelector(".quick-add:not([data-busy])") && !document.querySelector("${ENTRY}").disabled`,
+        10_000,
+      );
+      try {
+        await shell.type(ENTRY, title);
+        break;
+      } catch (error) {
+        if (attempt >= 2 || !(error instanceof WebDriverError) || error.status !== 404) throw error;
+      }
+    }
     await shell.click(".quick-add-submit");
     // The stored record replaces the placeholder card (its "Pending" tag can re-wrap the row);
     // only then is the list still, so the next click lands where it aims.
