@@ -1,11 +1,18 @@
 // The activity sidebar: what was done today, today's log entries, and the activity log. Its
 // blocks are headed but unnamed sections, so the stream's rows stay the only regions of their names.
+// A long block shows its first entries and more on request: a day with hundreds of entries would
+// otherwise put thousands of elements on the home screen, which every keystroke pays for.
 
+import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { ActivityLog } from "./ActivityLog";
 import type { SidebarItem } from "./sidebar-items";
 
-function Block({
+/** Entries a block shows at first, and how many more each "Show more" adds. */
+export const BLOCK_FIRST = 12;
+export const BLOCK_STEP = 50;
+
+export function SidebarBlock({
   title,
   count,
   items,
@@ -17,6 +24,9 @@ function Block({
   onOpen?: (id: number) => void;
 }) {
   const { t } = useTranslation("common");
+  const [limit, setLimit] = useState(BLOCK_FIRST);
+  const shown = items.length > limit ? items.slice(0, limit) : items;
+  const hidden = items.length - shown.length;
   return (
     <section className="sidebar-block">
       <header className="sidebar-head">
@@ -27,7 +37,7 @@ function Block({
       </header>
       {items.length > 0 && (
         <ul className="sidebar-items">
-          {items.map((item) => (
+          {shown.map((item) => (
             <li key={item.id}>
               {onOpen && !item.locked ? (
                 <button type="button" className="sidebar-item" onClick={() => onOpen(item.id)}>
@@ -43,6 +53,21 @@ function Block({
             </li>
           ))}
         </ul>
+      )}
+      {hidden > 0 ? (
+        <button
+          type="button"
+          className="sidebar-more"
+          onClick={() => setLimit((current) => current + BLOCK_STEP)}
+        >
+          {t("sidebar.showMore", "Show {{count}} more", { count: Math.min(hidden, BLOCK_STEP) })}
+        </button>
+      ) : (
+        limit > BLOCK_FIRST && (
+          <button type="button" className="sidebar-more" onClick={() => setLimit(BLOCK_FIRST)}>
+            {t("sidebar.showLess", "Show less")}
+          </button>
+        )
       )}
     </section>
   );
@@ -62,13 +87,13 @@ export function ActivitySidebar({
   const { t } = useTranslation("common");
   return (
     <aside className="activity-sidebar" aria-label={t("sidebar.label", "Activity sidebar")}>
-      <Block
+      <SidebarBlock
         title={t("sidebar.done", "Done")}
         count={done.length}
         items={done}
         onOpen={onOpenDone}
       />
-      <Block
+      <SidebarBlock
         title={t("sidebar.logs", "Logs")}
         count={logs.length}
         items={logs}

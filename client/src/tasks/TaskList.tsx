@@ -1,12 +1,13 @@
-// A list of task rows that renders a long list a slice at a time, so the first rows paint at once.
-// Its rows are sortable items of the stream's drag area.
+// A list of task rows that draws a long list's rows as they come near the view, so the first rows
+// paint at once and typing elsewhere on the page never waits for thousands of rows. Its rows are
+// sortable items of the stream's drag area.
 
 import { SortableContext, verticalListSortingStrategy } from "@dnd-kit/sortable";
 import type { Todo } from "@quorvel/domain";
 import { useMemo } from "react";
 import { SortableTaskRow } from "./drag/SortableTaskRow";
 import type { TaskRowActions } from "./TaskRow";
-import { useProgressiveCount } from "./use-progressive-count";
+import { useRowsNearView } from "./use-rows-near-view";
 
 export function TaskList({
   todos,
@@ -21,13 +22,13 @@ export function TaskList({
   allDayLabel?: boolean;
   offerDismiss?: boolean;
 }) {
-  const shown = useProgressiveCount(todos.length);
+  const { shown, listRef, restRef, restHeight } = useRowsNearView(todos.length);
   const visible = useMemo(() => todos.slice(0, shown), [todos, shown]);
   const ids = useMemo(() => visible.map((todo) => todo.id), [visible]);
   if (todos.length === 0) return null;
   return (
     <SortableContext items={ids} strategy={verticalListSortingStrategy}>
-      <ul className="task-list">
+      <ul className="task-list" ref={listRef}>
         {visible.map((todo) => (
           <SortableTaskRow
             key={String(todo.client_id ?? todo.id)}
@@ -39,6 +40,9 @@ export function TaskList({
           />
         ))}
       </ul>
+      {restHeight > 0 && (
+        <div className="task-list-rest" ref={restRef} style={{ height: restHeight }} aria-hidden />
+      )}
     </SortableContext>
   );
 }
