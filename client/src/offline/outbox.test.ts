@@ -81,6 +81,56 @@ describe("task and log item changes", () => {
     expect(updated.todo.mentions).toEqual([]);
   });
 
+  it("a task's privacy change writes its subtasks' new texts and privacy onto their rows, queuing only the task's change", async () => {
+    const server = (id: number, fields: Record<string, unknown>) =>
+      saveServerTodo(
+        1,
+        { id, user_id: 1, client_id: `c${id}`, sync_revision: 1, ...fields },
+        false,
+      );
+    await server(20, { title: "Trip", privacy: "normal" });
+    await server(21, { title: "book flights", parent_todo_id: 20, privacy: "normal" });
+    await server(22, { title: "pack", description: "coat", parent_todo_id: 20, privacy: "normal" });
+    await server(30, { title: "another task's", parent_todo_id: 99, privacy: "normal" });
+    const subtask = async (id: number) => (await offlineDb().todos.get([1, `c${id}`]))?.data;
+
+    const updates = [
+      { id: 21, title: "tok-1", description: null },
+      { id: 22, title: "tok-2", description: "tok-3" },
+      { id: 30, title: "tok-x", description: null },
+    ];
+    await updateOfflineTodo(1, 20, {
+      privacy: "private",
+      title: "tok-0",
+      subtask_updates: updates,
+    });
+    expect(await subtask(21)).toMatchObject({
+      title: "tok-1",
+      description: null,
+      privacy: "private",
+    });
+    expect(await subtask(22)).toMatchObject({
+      title: "tok-2",
+      description: "tok-3",
+      privacy: "private",
+    });
+    // Only the task's own subtasks; nothing of the subtasks is queued or left pending.
+    expect(await subtask(30)).toMatchObject({ title: "another task's", privacy: "normal" });
+    expect((await offlineDb().todos.get([1, "c21"]))?.syncStatus).not.toBe("pending");
+    const queued = await readQueuedOperations(1);
+    expect(queued.map((entry) => [entry.entityClientId, Object.keys(entry.patch)])).toEqual([
+      ["c20", ["privacy", "title", "subtask_updates"]],
+    ]);
+    expect((await offlineDb().todos.get([1, "c20"]))?.data).not.toHaveProperty("subtask_updates");
+
+    await updateOfflineTodo(1, 20, {
+      privacy: "normal",
+      title: "Trip",
+      subtask_updates: [{ id: 21, title: "book flights", description: null }],
+    });
+    expect(await subtask(21)).toMatchObject({ title: "book flights", privacy: "normal" });
+  });
+
   it("places a new task at the end when the user prefers it", async () => {
     await saveCurrentUser({ id: 1, client_id: "u1", preferences: { new_todo_position: "end" } });
     await saveServerTodo(1, { id: 1, user_id: 1, client_id: "a", position: 4 });

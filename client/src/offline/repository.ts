@@ -82,12 +82,14 @@ async function writeRowChange(
   table: EntityTable,
   found: LocalEntityRow,
   build: (row: LocalEntityRow) => { next: LocalEntityRow; entry: OutboxEntry },
+  alongside?: (row: LocalEntityRow) => Promise<void>,
 ): Promise<LocalEntityRow> {
   const next = await offlineDb().transaction("rw", table, offlineDb().outbox, async () => {
     const row = (await table.get([found.userId, found.clientId])) ?? found;
     const { next, entry } = build(row);
     await table.put(next);
     await offlineDb().outbox.add(entry);
+    await alongside?.(next);
     return next;
   });
   raiseOutboxChanged(found.userId);
@@ -100,17 +102,49 @@ function queueRowChange(
   found: LocalEntityRow,
   change: JsonObject,
   patch: JsonObject,
+  alongside?: (row: LocalEntityRow) => Promise<void>,
 ): Promise<LocalEntityRow> {
-  return writeRowChange(table, found, (row) => {
-    const pendingFields = addFields(row.pendingFields, Object.keys(change));
-    const next: LocalEntityRow = {
-      ...row,
-      data: { ...row.data, ...change, syncStatus: "pending", pendingFields },
-      syncStatus: "pending",
-      pendingFields,
-    };
-    return { next, entry: rowChange(row, entityType, "update", patch) };
-  });
+  return writeRowChange(
+    table,
+    found,
+    (row) => {
+      const pendingFields = addFields(row.pendingFields, Object.keys(change));
+      const next: LocalEntityRow = {
+        ...row,
+        data: { ...row.data, ...change, syncStatus: "pending", pendingFields },
+        syncStatus: "pending",
+        pendingFields,
+      };
+      return { next, entry: rowChange(row, entityType, "update", patch) };
+    },
+    alongside,
+  );
+}
+
+/**
+ * The texts and privacy a task's privacy change gives its subtasks (`subtask_updates`: tokens
+ * when it becomes private, plain texts when it stops), written onto this device's rows of that
+ * task's own subtasks in the task's transaction. The service applies the same entries when the
+ * task's change is pushed, so the subtasks queue nothing of their own; without this, the device
+ * held a private task's subtasks in plain, as normal items, until the next pull.
+ */
+function applySubtaskUpdates(userId: number, updates: unknown, privacy: unknown) {
+  const entries = Array.isArray(updates) ? updates.filter(isObject) : [];
+  if (entries.length === 0 || (privacy !== "private" && privacy !== "normal")) return undefined;
+  return async (parent: LocalEntityRow) => {
+    const parentIds = [parent.localId, parent.serverId].filter((id) => id !== null);
+    for (const entry of entries) {
+      if (typeof entry.id !== "number") continue;
+      const row = await findRow(offlineDb().todos, userId, entry.id);
+      if (!row || !parentIds.includes(row.data.parent_todo_id as number)) continue;
+      const texts: JsonObject = { privacy };
+      if (typeof entry.title === "string") texts.title = entry.title;
+      if (entry.description === null || typeof entry.description === "string") {
+        texts.description = entry.description;
+      }
+      await offlineDb().todos.put({ ...row, data: { ...row.data, ...texts } });
+    }
+  };
 }
 
 /** A new row, pending in full, and its create entry in one transaction. */
@@ -219,7 +253,10 @@ export async function updateOfflineTodo(
   if (patch.privacy === "private") change.mentions = [];
   if ("is_completed" in patch) change.completed_at = patch.is_completed ? now : null;
   if ("is_dropped" in patch) change.dropped_at = patch.is_dropped ? now : null;
-  const next = await queueRowChange(offlineDb().todos, "todo", row, change, patch);
+  // The subtasks' new texts are theirs, not a field of the task.
+  delete change.subtask_updates;
+  const alongside = applySubtaskUpdates(userId, patch.subtask_updates, patch.privacy);
+  const next = await queueRowChange(offlineDb().todos, "todo", row, change, patch, alongside);
   return { todo: todoFromRow(next) };
 }
 
