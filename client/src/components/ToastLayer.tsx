@@ -1,8 +1,10 @@
 // The toasts, kept above every modal dialog: a modal <dialog> sits in the browser's top layer,
 // above any z-index, so the toasts live in a manual popover (also in the top layer) that is
 // raised again each time a modal dialog opens. Without the popover API they stay in the page.
+// Every toast can be dismissed with its close button.
 
 import { useEffect, useRef } from "react";
+import { useTranslation } from "react-i18next";
 import { Toaster } from "sonner";
 import "./toast-layer.css";
 
@@ -20,6 +22,7 @@ function raise(layer: HTMLElement | null) {
 }
 
 export function ToastLayer() {
+  const { t } = useTranslation("common");
   const layer = useRef<HTMLDivElement>(null);
   useEffect(() => {
     raise(layer.current);
@@ -29,7 +32,11 @@ export function ToastLayer() {
   }, []);
   return (
     <div ref={layer} className="toast-layer" popover="manual">
-      <Toaster theme="system" />
+      <Toaster
+        theme="system"
+        closeButton
+        toastOptions={{ closeButtonAriaLabel: t("toasts.dismiss", "Dismiss") }}
+      />
     </div>
   );
 }
