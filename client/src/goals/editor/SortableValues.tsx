@@ -107,7 +107,11 @@ export function SortableRow({
   children: (handle: ReactNode) => ReactNode;
 }) {
   const { t } = useTranslation("common");
-  const { item, handle } = useSortableHandle({
+  // Taken apart, so that only `ref` counts as a ref (the linter refuses reading one while drawing).
+  const {
+    item: { ref, style, dragging },
+    handle,
+  } = useSortableHandle({
     id,
     draggable: movable,
     roleDescription: t("goals.editor.drag.role", "sortable value"),
@@ -115,7 +119,7 @@ export function SortableRow({
     className: "goal-drag",
   });
   return (
-    <li ref={item.ref} className="goal-value-row" data-dragging={item.dragging} style={item.style}>
+    <li ref={ref} className="goal-value-row" data-dragging={dragging} style={style}>
       {children(handle)}
     </li>
   );
