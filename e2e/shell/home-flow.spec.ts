@@ -10,8 +10,8 @@ import { ShellSession } from "./webdriver";
 
 // The home screen's main flow inside the desktop window, typed as a person would: a date phrase
 // lands on its day and time with its hashtag, a Czech phrase too, a completed task shows on the
-// timeline; a task's details open in a modal dialog and close with Escape; then pictures of the
-// window wide and narrow, light and dark.
+// timeline; a task's details open in a modal dialog, a toast over it takes a click, and Escape
+// closes it; then pictures of the window wide and narrow, light and dark.
 
 test.describe.configure({ mode: "serial", timeout: 180_000 });
 
@@ -81,7 +81,7 @@ test.describe("the home screen inside the shell", () => {
       .toEqual(["Water the ferns"]);
   });
 
-  test("a task's details open in a modal dialog, show their panel and close with Escape", async () => {
+  test("a task's details open in a modal dialog, show their panel, take a click on a toast and close with Escape", async () => {
     const title = `(${taskIn("Tomorrow", "call mom")}).querySelector(".task-title-button")`;
     await shell.execute(`${title}.click();`);
     await shell.waitFor(`document.querySelector("dialog.item-dialog")?.open === true`, 15_000);
@@ -94,6 +94,17 @@ test.describe("the home screen inside the shell", () => {
     await shell.executeAsync(`const done = arguments[arguments.length - 1];
       document.fonts.ready.then(() => done(), () => done());`);
     writeFileSync(join(paths.screenshots, "shell-task-details-1180-light.png"), await shell.paintedScreenshot());
+    // A toast shown over the dialog takes a click on its button (the driver's click lands where
+    // the button is drawn, so an inert toast would fail it); the dialog stays open.
+    const line = "dialog.item-dialog .title-editor-line";
+    // The earlier toasts go first: a stack of them spreads out under the pointer.
+    await shell.waitFor(`!document.querySelector("[data-sonner-toast]")`, 15_000);
+    await shell.keys(line, " with @nobody\uE007");
+    await shell.waitFor(`document.querySelector("[data-sonner-toast]")?.textContent.includes("could not be resolved")`, 10_000);
+    await shell.keys(line, "\uE00C");
+    await shell.click('[data-sonner-toast] button[aria-label="Dismiss"]');
+    await shell.waitFor(`!document.querySelector("[data-sonner-toast]")`, 10_000);
+    expect(await shell.execute<boolean>(`return document.querySelector("dialog.item-dialog")?.open === true;`)).toBe(true);
     await shell.keys("dialog.item-dialog [role=tab][aria-selected=true]", "\uE00C");
     await shell.waitFor(`!document.querySelector("dialog.item-dialog")`, 10_000);
   });

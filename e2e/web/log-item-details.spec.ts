@@ -1,8 +1,9 @@
 // A log entry's details dialog as a person uses it: an entry made in Log mode is opened from the
 // sidebar, edited (title with a hashtag, time and time spent by their buttons, the date), saved
 // and seen on the home screen, after a reload and on the service, and deleted after the
-// confirmation. An edit made while the service is stopped reaches it once it is back; a time
-// typed as "25:99" is refused with a clear error and nothing typed is lost.
+// confirmation; Escape and the backdrop leave without saving. An edit made while the service is
+// stopped reaches it once it is back; a time typed as "25:99" is refused with a clear error and
+// nothing typed is lost.
 
 import AxeBuilder from "@axe-core/playwright";
 import { expect, test, type Locator, type Page } from "@playwright/test";
@@ -106,6 +107,18 @@ test("a log entry is opened, edited, saved, seen after a reload and deleted", as
   await page.keyboard.press("Escape");
   await expect(dialog).toBeHidden();
   await expect(logs(page).getByRole("button", { name: /stretching #yoga/ })).toBeFocused();
+  // So does a press on the backdrop; Tab stays inside the dialog.
+  dialog = await open(page, /stretching #yoga/);
+  await dialog.getByRole("button", { name: "Increase time spent" }).click();
+  await expect(dialog.getByRole("textbox", { name: "Time spent" })).toHaveValue("45");
+  await dialog.getByRole("button", { name: "Save" }).focus();
+  await page.keyboard.press("Tab");
+  await expect(dialog.getByRole("button", { name: "Close without saving" })).toBeFocused();
+  await page.mouse.click(60, 400);
+  await expect(dialog).toBeHidden();
+  dialog = await open(page, /stretching #yoga/);
+  await expect(dialog.getByRole("textbox", { name: "Time spent" })).toHaveValue("30");
+  await page.keyboard.press("Escape");
 
   // A time that cannot be read is refused with a clear error; nothing typed is lost.
   dialog = await open(page, /stretching #yoga/);
@@ -124,7 +137,7 @@ test("a log entry is opened, edited, saved, seen after a reload and deleted", as
   // Deleting asks first; Cancel keeps the entry.
   dialog = await open(page, /stretching #yoga/);
   await dialog.getByRole("button", { name: "Delete" }).click();
-  const confirm = page.getByRole("dialog", { name: "Delete log entry" });
+  const confirm = page.getByRole("alertdialog", { name: "Delete log entry" });
   await expect(confirm).toContainText(
     "Are you sure you want to delete this log entry? This action cannot be undone.",
   );
@@ -207,7 +220,7 @@ for (const scheme of ["light", "dark"] as const) {
     await axe("delete confirmation");
     await page.screenshot({ path: join(SCREENSHOTS, `log-item-delete-wide-${scheme}.png`) });
     await page.keyboard.press("Escape");
-    await expect(page.getByRole("dialog", { name: "Delete log entry" })).toBeHidden();
+    await expect(page.getByRole("alertdialog", { name: "Delete log entry" })).toBeHidden();
     await expect(dialog).toBeVisible();
 
     await page.setViewportSize({ width: 420, height: 620 });

@@ -80,8 +80,7 @@ test("a task's details are opened, changed, saved, left, dropped and deleted", a
   await page.keyboard.press("Enter");
   const toast = page.getByText("Some @mentions could not be resolved", { exact: false });
   await expect(toast).toBeVisible();
-  // The toasts live in a popover raised into the top layer after the dialog (looked at in the
-  // picture: hit testing cannot tell, as a modal dialog makes the popover inert).
+  // The toasts live in a popover raised into the top layer after the dialog.
   await expect(page.locator(".toast-layer")).toHaveJSProperty("popover", "manual");
   expect(
     await page.locator(".toast-layer").evaluate((layer) => layer.matches(":popover-open")),
@@ -90,6 +89,12 @@ test("a task's details are opened, changed, saved, left, dropped and deleted", a
   await page.screenshot({ path: join(SCREENSHOTS, "task-details-toast-light-wide.png") });
   await page.keyboard.press("Escape");
   await expect(titleField).toHaveText("Water the ferns");
+  // Its buttons take presses over the open dialog, which stays open with the focus inside.
+  await page.getByRole("button", { name: "Dismiss" }).click({ timeout: 5_000 });
+  await expect(toast).toBeHidden();
+  await expect(fernsDialog).toBeVisible();
+  await expect(page.locator("[data-sonner-toast]")).toHaveCount(0);
+  expect(await focusInDialog(page)).toBe(true);
   await fernsDialog.getByRole("tab", { name: "Description" }).focus();
   await page.keyboard.press("Escape");
   await expect(fernsDialog).toHaveCount(0);

@@ -214,10 +214,13 @@ const MESSAGES = {
     en: 'it must be "recurring", "today", "someday" or "quorvel"',
     cs: "musí to být „recurring“, „today“, „someday“ nebo „quorvel“",
   },
-  goalExpectNumber: { en: "it must be a number", cs: "musí to být číslo" },
+  goalExpectNumber: {
+    en: "it must be a number of 0 or more",
+    cs: "musí to být číslo 0 nebo větší",
+  },
   goalExpectNumberPair: {
-    en: "it must be a list of two numbers",
-    cs: "musí to být seznam dvou čísel",
+    en: "it must be a list of two numbers of 0 or more",
+    cs: "musí to být seznam dvou čísel 0 nebo větších",
   },
   goalExpectHour: { en: "it must be an hour from 0 to 23", cs: "musí to být hodina od 0 do 23" },
   goalExpectHourPair: {

@@ -1,6 +1,7 @@
 // The large dialog of one item (a task, a log entry): its title on top, tabs, and a footer with an
-// error line, the privacy choice and "Done". Done saves; every other way out (Escape, the close
-// button, a press on the backdrop) leaves without saving. Layers opened from inside (the
+// error line, the privacy choice and "Done" (or a label of the item's own). Done saves; every
+// other way out (Escape, the close button, "Cancel" where there is one, a press on the backdrop)
+// leaves without saving. Layers opened from inside (the
 // passphrase dialog) are put inside the dialog, which keeps them usable while the page is inert.
 
 import { useCallback, useId, useRef, useState, type KeyboardEvent, type ReactNode } from "react";
@@ -28,7 +29,18 @@ export interface ItemDialogProps {
   privacy?: ReactNode;
   busy?: boolean;
   error?: string | null;
-  onDone: () => void;
+  /** The saving button's text, "Done" by default. */
+  doneLabel?: string;
+  /** Nothing can be saved (the button stays, disabled). */
+  doneDisabled?: boolean;
+  /** The id of a form the saving button submits, so that Enter in its fields saves too; its
+   * submit handler saves instead of `onDone`. */
+  doneForm?: string;
+  /** A button before "Done" that leaves without saving, with this text. */
+  cancelLabel?: string;
+  /** Fits the dialog's height to a short form, in a narrower box. */
+  compact?: boolean;
+  onDone?: () => void;
   onClose: () => void;
   /** Layers over the dialog (its confirmations), kept inside it. */
   children?: ReactNode;
@@ -43,6 +55,11 @@ export function ItemDialog({
   privacy,
   busy = false,
   error = null,
+  doneLabel,
+  doneDisabled = false,
+  doneForm,
+  cancelLabel,
+  compact = false,
   onDone,
   onClose,
   children,
@@ -72,7 +89,14 @@ export function ItemDialog({
   };
 
   return (
-    <dialog ref={attach} className="item-dialog" aria-label={label} aria-busy={busy} {...modal}>
+    <dialog
+      ref={attach}
+      className="item-dialog"
+      data-size={compact ? "compact" : undefined}
+      aria-label={label}
+      aria-busy={busy}
+      {...modal}
+    >
       <PortalTargetContext.Provider value={layerTarget}>
         <div className="item-dialog-box">
           <header className="item-dialog-head">
@@ -128,14 +152,22 @@ export function ItemDialog({
             </p>
             <div className="item-dialog-end">
               {privacy}
+              {cancelLabel && (
+                <button type="button" className="item-dialog-button" onClick={onClose}>
+                  {cancelLabel}
+                </button>
+              )}
               <button
-                type="button"
+                type={doneForm ? "submit" : "button"}
+                form={doneForm}
                 className="item-dialog-done"
-                disabled={busy}
-                aria-disabled={busy}
-                onClick={onDone}
+                disabled={busy || doneDisabled}
+                aria-disabled={busy || doneDisabled}
+                onClick={doneForm ? undefined : onDone}
               >
-                {busy ? t("itemDialog.saving", "Saving…") : t("itemDialog.done", "Done")}
+                {busy
+                  ? t("itemDialog.saving", "Saving…")
+                  : (doneLabel ?? t("itemDialog.done", "Done"))}
               </button>
             </div>
           </footer>

@@ -10,16 +10,18 @@ import {
   type RefObject,
   type SyntheticEvent,
 } from "react";
-import { raiseToasts } from "../components/ToastLayer";
+import { isInToastLayer } from "../components/ToastLayer";
 
 const FOCUSABLE =
   'button:not([disabled]), input:not([disabled]), textarea:not([disabled]), select:not([disabled]), a[href], [contenteditable="true"], [tabindex]:not([tabindex="-1"])';
 
-/** The elements Tab reaches inside this dialog, leaving out those of dialogs nested in it. */
+/** The elements Tab reaches inside this dialog, leaving out those of dialogs nested in it and
+ * the toasts, which are put inside the open dialog to stay usable. */
 function tabStops(dialog: HTMLDialogElement): HTMLElement[] {
   return [...dialog.querySelectorAll<HTMLElement>(FOCUSABLE)].filter(
     (element) =>
       element.closest("dialog") === dialog &&
+      !isInToastLayer(element) &&
       element.tabIndex >= 0 &&
       element.getClientRects().length > 0,
   );
@@ -45,7 +47,6 @@ export function useModalDialog(
     dialog.querySelector("[data-autofocus]")?.setAttribute("autofocus", "");
     if (!dialog.open) dialog.showModal();
     shown.current = true;
-    raiseToasts();
     return () => {
       // The "close" this raises arrives after the dialog is gone and must not cancel again.
       shown.current = false;

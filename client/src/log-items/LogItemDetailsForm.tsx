@@ -69,8 +69,7 @@ export function LogItemDetailsForm({
       <TitleEditor
         title={form.title}
         hashtags={item.hashtags ?? []}
-        mentions={[]}
-        friends={[]}
+        withMentions={false}
         hashtagSuggestions={tagsOf(hashtags.data)}
         readOnly={disabled}
         onSave={(saved) => set({ title: saved.title })}

@@ -4,6 +4,7 @@
 
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import type { LogItem } from "@quorvel/domain";
+import type { Editor } from "@tiptap/react";
 import i18n from "i18next";
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
@@ -174,6 +175,27 @@ describe("saving the log item dialog", () => {
       duration_minutes: 30,
       coach_id: 4,
     });
+  });
+
+  it("saves a title with an at sign as plain text: a log entry names no people", async () => {
+    await render();
+    const line = document.querySelector<HTMLElement>('[role="combobox"]');
+    const editor = (line as (HTMLElement & { editor?: Editor }) | null)?.editor;
+    if (!line || !editor) throw new Error("no title editor");
+    act(() => {
+      editor.commands.setTextSelection(editor.state.doc.content.size - 1);
+      editor.view.focus();
+    });
+    act(() => void editor.commands.insertContent(" with @Dana #team"));
+    // Enter hands the title over (the hashtag menu closes first when a tag is offered).
+    act(
+      () => void line.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true })),
+    );
+    click(button("Save"));
+    await until(() => onClose.mock.calls.length > 0, "the dialog to close");
+    expect(await queuedPatches()).toEqual([
+      { ...timezoneFields(), title: "Run with @Dana #team", hashtags: ["team"] },
+    ]);
   });
 
   it("moves the time by quarter hours from the opened value and closes without a change", async () => {

@@ -1,4 +1,4 @@
-// The log item details dialog: the form in a modal frame, with the save (only what changed),
+// The log item details dialog: the form in the item dialog, with the save (only what changed),
 // the failure line and the delete with its confirmation. The form starts from the item and starts
 // again whenever the item's own fields change (not when only its sync bookkeeping does).
 
@@ -7,10 +7,11 @@ import { useId, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { StripCoach } from "../home/strip-queries";
 import type { JsonObject } from "../offline";
+import { ConfirmDialog } from "../item-dialog/ConfirmDialog";
+import { ItemDialog } from "../item-dialog/ItemDialog";
 import { isLockedItem, lockedTitle } from "../offline/encryption";
 import { buildLogItemPatch, initialLogItemForm, type LogItemForm } from "./log-item-form";
 import { LogItemDetailsForm, type LogItemDetailsFormProps } from "./LogItemDetailsForm";
-import { NativeModal } from "./NativeModal";
 import "./log-item-dialog.css";
 
 export interface LogItemDialogProps {
@@ -98,123 +99,90 @@ export function LogItemDialog({
   const remove = () =>
     void run(onDelete, t("tasks.logItem.deleteFailed", "Could not delete the log entry."));
 
+  const notices = [
+    gone
+      ? t(
+          "tasks.logItem.vanished",
+          "This log entry was deleted or moved to another day elsewhere. What you typed is still here, but it can no longer be saved.",
+        )
+      : null,
+    failure,
+  ].filter((notice) => notice !== null);
+
   return (
-    <NativeModal
-      labelledBy={`${ids}-heading`}
-      className="log-dialog"
-      onCancel={() => {
-        if (!confirmingDelete) onClose();
-      }}
-    >
-      <header className="log-dialog-header">
-        <h2 id={`${ids}-heading`} className="log-dialog-kind">
-          {t("tasks.logItem.heading", "Log entry")}
-        </h2>
+    <ItemDialog
+      compact
+      label={t("tasks.logItem.heading", "Log entry")}
+      title={<h2 className="log-dialog-kind">{t("tasks.logItem.heading", "Log entry")}</h2>}
+      tabs={[
+        {
+          id: "details",
+          label: t("tasks.logItem.heading", "Log entry"),
+          content: (
+            <form
+              id={`${ids}-form`}
+              className="log-dialog-body"
+              noValidate
+              onSubmit={(event) => {
+                event.preventDefault();
+                save();
+              }}
+            >
+              {locked ? (
+                <p className="log-dialog-locked">{lockedTitle(item, hasKey)}</p>
+              ) : (
+                <LogItemDetailsForm
+                  item={item}
+                  form={form}
+                  onChange={setForm}
+                  coaches={coaches}
+                  weekStartsOn={weekStartsOn}
+                  fieldError={fieldError}
+                  disabled={busy}
+                />
+              )}
+            </form>
+          ),
+        },
+      ]}
+      actions={
         <button
           type="button"
-          className="log-dialog-close"
-          aria-label={t("tasks.logItem.close", "Close")}
-          onClick={onClose}
+          className="item-dialog-button log-dialog-delete"
+          disabled={busy || gone}
+          onClick={() => setConfirmingDelete(true)}
         >
-          <svg viewBox="0 0 24 24" aria-hidden="true">
-            <path d="M6 6l12 12M18 6L6 18" />
-          </svg>
+          {t("tasks.logItem.delete", "Delete")}
         </button>
-      </header>
-      <form
-        className="log-dialog-body"
-        noValidate
-        onSubmit={(event) => {
-          event.preventDefault();
-          save();
-        }}
-      >
-        {locked ? (
-          <p className="log-dialog-locked">{lockedTitle(item, hasKey)}</p>
-        ) : (
-          <LogItemDetailsForm
-            item={item}
-            form={form}
-            onChange={setForm}
-            coaches={coaches}
-            weekStartsOn={weekStartsOn}
-            fieldError={fieldError}
-            disabled={busy}
-          />
-        )}
-        <footer className="log-dialog-footer">
-          {gone && (
-            <p className="log-dialog-failure" role="alert">
-              {t(
-                "tasks.logItem.vanished",
-                "This log entry was deleted or moved to another day elsewhere. What you typed is still here, but it can no longer be saved.",
-              )}
-            </p>
-          )}
-          {failure && (
-            <p className="log-dialog-failure" role="alert">
-              {failure}
-            </p>
-          )}
-          <button
-            type="button"
-            className="log-dialog-button log-dialog-delete"
-            disabled={busy || gone}
-            onClick={() => setConfirmingDelete(true)}
-          >
-            {t("tasks.logItem.delete", "Delete")}
-          </button>
-          <span className="log-dialog-spacer" />
-          <button type="button" className="log-dialog-button" onClick={onClose}>
-            {t("tasks.logItem.cancel", "Cancel")}
-          </button>
-          <button
-            type="submit"
-            className="log-dialog-button log-dialog-primary"
-            disabled={busy || locked || gone}
-          >
-            {busy ? "..." : t("tasks.logItem.save", "Save")}
-          </button>
-        </footer>
-      </form>
+      }
+      busy={busy}
+      error={notices.length > 0 ? notices.join(" ") : null}
+      doneLabel={t("tasks.logItem.save", "Save")}
+      doneDisabled={locked || gone}
+      doneForm={`${ids}-form`}
+      cancelLabel={t("tasks.logItem.cancel", "Cancel")}
+      onClose={onClose}
+    >
       {confirmingDelete && (
-        <NativeModal
-          labelledBy={`${ids}-confirm`}
-          describedBy={`${ids}-confirm-text`}
-          className="log-dialog log-confirm"
+        <ConfirmDialog
+          title={t("tasks.logItem.deleteTitle", "Delete log entry")}
+          cancelLabel={t("tasks.logItem.deleteCancel", "Cancel")}
+          confirmLabel={t("tasks.logItem.deleteConfirm", "Delete")}
+          destructive
           onCancel={() => setConfirmingDelete(false)}
+          onConfirm={() => {
+            setConfirmingDelete(false);
+            remove();
+          }}
         >
-          <h2 id={`${ids}-confirm`} className="log-confirm-title">
-            {t("tasks.logItem.deleteTitle", "Delete log entry")}
-          </h2>
-          <p id={`${ids}-confirm-text`} className="log-confirm-text">
+          <p>
             {t(
               "tasks.logItem.deleteDescription",
               "Are you sure you want to delete this log entry? This action cannot be undone.",
             )}
           </p>
-          <div className="log-confirm-buttons">
-            <button
-              type="button"
-              className="log-dialog-button"
-              onClick={() => setConfirmingDelete(false)}
-            >
-              {t("tasks.logItem.deleteCancel", "Cancel")}
-            </button>
-            <button
-              type="button"
-              className="log-dialog-button log-dialog-danger"
-              disabled={busy}
-              onClick={() => {
-                setConfirmingDelete(false);
-                remove();
-              }}
-            >
-              {t("tasks.logItem.deleteConfirm", "Delete")}
-            </button>
-          </div>
-        </NativeModal>
+        </ConfirmDialog>
       )}
-    </NativeModal>
+    </ItemDialog>
   );
 }

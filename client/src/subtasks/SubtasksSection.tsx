@@ -15,17 +15,15 @@ import {
 import {
   SortableContext,
   sortableKeyboardCoordinates,
-  useSortable,
   verticalListSortingStrategy,
 } from "@dnd-kit/sortable";
-import { CSS } from "@dnd-kit/utilities";
 import type { Todo } from "@quorvel/domain";
 import { useId, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { EncryptionKeyDialog } from "../components/encryption/EncryptionKeyDialog";
 import { lockedTitle, useEncryption } from "../offline/encryption";
 import { dragTexts } from "../tasks/drag/drag-texts";
-import { DragGrip } from "../tasks/drag/DragGrip";
+import { useSortableHandle } from "../tasks/drag/use-sortable-handle";
 import { useTaskOperations } from "../tasks/use-task-operations";
 import { resolveCardLook, type TaskTheme } from "./card-look";
 import { checkSubtaskTitle, subtaskTitleError } from "./subtask-title";
@@ -61,42 +59,14 @@ export interface SubtasksSectionProps {
 function SortableCard(props: TaskCardProps & { draggable: boolean }) {
   const { t } = useTranslation("common");
   const { draggable, ...card } = props;
-  const {
-    attributes,
-    listeners,
-    setNodeRef,
-    setActivatorNodeRef,
-    transform,
-    transition,
-    isDragging,
-  } = useSortable({
+  const { item, handle } = useSortableHandle({
     id: card.todo.id,
-    disabled: { draggable: !draggable, droppable: false },
-    attributes: { roleDescription: t("todo.subtaskRoleDescription", "sortable subtask") },
+    draggable,
+    roleDescription: t("todo.subtaskRoleDescription", "sortable subtask"),
+    label: t("tasks.drag.handle", "Drag to reorder"),
+    className: "task-card-drag",
   });
-  const handle = draggable ? (
-    <button
-      type="button"
-      ref={setActivatorNodeRef}
-      className="task-card-drag"
-      {...attributes}
-      {...listeners}
-      aria-label={t("tasks.drag.handle", "Drag to reorder")}
-    >
-      <DragGrip />
-    </button>
-  ) : null;
-  return (
-    <TaskCard
-      {...card}
-      item={{
-        ref: setNodeRef,
-        style: { transform: CSS.Translate.toString(transform), transition },
-        dragging: isDragging,
-      }}
-      dragHandle={handle}
-    />
-  );
+  return <TaskCard {...card} item={item} dragHandle={handle} />;
 }
 
 export function SubtasksSection({

@@ -19,6 +19,7 @@ import { isLockedItem, lockedTitle } from "../offline/encryption";
 import { ageClock } from "../task-details/age-clock";
 import { statusIcon } from "../task-details/status-icon";
 import { TaskIconShape } from "../tasks/task-icons";
+import type { SortableItem } from "../tasks/drag/use-sortable-handle";
 import { TodoTitle } from "../tasks/TodoTitle";
 import { CardIcon } from "./card-icons";
 import type { CardLook } from "./card-look";
@@ -53,13 +54,6 @@ export interface TaskCardActions {
   onUnlock?: () => void;
 }
 
-/** Where the card sits in a sortable list while cards move aside. */
-export interface CardItem {
-  ref: (element: HTMLElement | null) => void;
-  style: CSSProperties;
-  dragging: boolean;
-}
-
 export interface TaskCardProps {
   todo: Todo;
   /** The session passphrase is at hand (private titles are readable). */
@@ -73,7 +67,8 @@ export interface TaskCardProps {
   coachColors?: ReadonlyMap<number, string>;
   /** The coach active on the home screen; other tasks are dimmed. */
   activeCoachId?: number | null;
-  item?: CardItem;
+  /** Where the card sits in a sortable list while cards move aside. */
+  item?: SortableItem;
   dragHandle?: ReactNode;
 }
 

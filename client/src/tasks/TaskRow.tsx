@@ -4,12 +4,13 @@
 // A task someone shared with the user is prefixed with their name.
 
 import type { PinPatch, Todo } from "@quorvel/domain";
-import type { CSSProperties, MouseEvent, ReactNode } from "react";
+import type { MouseEvent, ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { celebrate } from "../components/celebration/CelebrationLayer";
 import { isLockedItem, lockedTitle } from "../offline/encryption";
 import { ItemDetails } from "./ItemDetails";
 import { TaskMenu, type TaskMenuAction } from "./TaskMenu";
+import type { SortableItem } from "./drag/use-sortable-handle";
 import { TodoTitle } from "./TodoTitle";
 
 /** What a row can do with its task; the stream binds these to the task operations. */
@@ -39,14 +40,6 @@ const listedSubtasks = (todo: Todo) =>
 /** Who shared a task, as its title's prefix: the name cut to 12 characters and "…". */
 const sharerPrefix = (name: string) => `${name.slice(0, 12)}…`;
 
-/** The row as an item of a drag area: where it is while rows move aside, and whether it is the
- * one being dragged (its overlay copy follows the pointer). */
-export interface RowItem {
-  ref: (element: HTMLElement | null) => void;
-  style: CSSProperties;
-  dragging: boolean;
-}
-
 export function TaskRow({
   todo,
   hasKey,
@@ -64,7 +57,8 @@ export function TaskRow({
   allDayLabel?: boolean;
   offerDismiss?: boolean;
   isSubtask?: boolean;
-  item?: RowItem;
+  /** The row as an item of a drag area (the one being dragged has an overlay copy). */
+  item?: SortableItem;
   dragHandle?: ReactNode;
 }) {
   const { t } = useTranslation("common");

@@ -179,6 +179,20 @@ describe("mentions", () => {
     expect(toast.error).toHaveBeenCalledWith(UNRESOLVED);
   });
 
+  it("keeps an at sign as plain text in a title without mentions, offering nobody", () => {
+    const { line, editor, onSave } = mount({ title: "Call", withMentions: false });
+    type(editor, " @Ann");
+    expect(options()).toEqual([]);
+    press(line, "Enter");
+    expect(toast.error).not.toHaveBeenCalled();
+    expect(onSave).toHaveBeenCalledWith({
+      title: "Call @Ann",
+      hashtags: [],
+      mentionIds: [],
+      mentionNames: [],
+    });
+  });
+
   it("shows the task's mentions as chips and deletes one as a unit", () => {
     const { line, onSave } = mount({ title: "Ask @Ann Lee", mentions: [ann] });
     expect(chips(line)).toEqual(["@Ann Lee"]);

@@ -14,6 +14,9 @@
 //     onCancel={() => {}}                     // Escape: the text is already back to the last save
 //   />
 //
+// A log entry's title names no people (withMentions={false}): "@" is plain text there, only
+// hashtags are offered, and the mention props may be left out.
+//
 // Enter (with no menu open) and leaving the editor save; a title with an unresolved mention is
 // refused with a toast and not handed over. Escape is consumed here (the dialog does not also see
 // it): it puts back the last saved title and calls onCancel.
@@ -43,8 +46,10 @@ import "./title-editor.css";
 export interface TitleEditorProps {
   title: string;
   hashtags: readonly Hashtag[];
-  mentions: readonly Mention[];
-  friends: readonly Mention[];
+  /** Whether "@" and a name mention a person (tasks); true by default. */
+  withMentions?: boolean;
+  mentions?: readonly Mention[];
+  friends?: readonly Mention[];
   hashtagSuggestions: readonly Hashtag[];
   readOnly?: boolean;
   /** The accessible name; "Title" by default. */
@@ -83,7 +88,16 @@ interface MenuUi {
   dismissed: string;
 }
 
-export function TitleEditor(props: TitleEditorProps) {
+const NO_PEOPLE: readonly Mention[] = [];
+
+export function TitleEditor(given: TitleEditorProps) {
+  // Without mentions no chip stands for a person and the menu offers nobody.
+  const withMentions = given.withMentions ?? true;
+  const props = {
+    ...given,
+    mentions: (withMentions && given.mentions) || NO_PEOPLE,
+    friends: (withMentions && given.friends) || NO_PEOPLE,
+  };
   const { title, mentions, readOnly = false } = props;
   const { t } = useTranslation();
   const menuId = useId();
@@ -176,7 +190,10 @@ export function TitleEditor(props: TitleEditorProps) {
     const chipped = chipHashtags(current.state, true);
     if (chipped) current.view.dispatch(chipped);
     const saved = serialiseTitle(current.getJSON());
-    if (hasUnresolvedMention(saved.title, saved.mentionNames)) {
+    if (
+      latest.current.withMentions !== false &&
+      hasUnresolvedMention(saved.title, saved.mentionNames)
+    ) {
       toast.error(t(...ENTRY_MESSAGES.mentionsUnresolved));
       return false;
     }

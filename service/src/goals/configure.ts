@@ -3,20 +3,20 @@
 // The bindings keep their templates, so values can be applied again after any change.
 
 import {
-  checkConditions,
+  checkGoalConditions,
+  GOAL_LIMITS,
   GoalInvalid,
-  isRecord,
-  MAX_TITLE,
-  type ConfigurableField,
+  parseDay,
+  type GoalConfigurableField,
   type GoalDefinition,
-  type ValueType,
-} from "./definition.js";
-import { parseDay } from "@quorvel/domain";
+  type GoalValueType,
+} from "@quorvel/domain";
+import { isRecord } from "./definition.js";
 
 const PLACEHOLDER = /\{\{\s*([A-Za-z][A-Za-z0-9_]*)\s*\}\}/g;
 
 /** Whether a value counts as not given for its type (it then leaves the definition alone). */
-function isEmpty(type: ValueType, value: unknown): boolean {
+function isEmpty(type: GoalValueType, value: unknown): boolean {
   if (value === null || value === undefined) return true;
   switch (type) {
     case "tags":
@@ -50,7 +50,7 @@ export function applyConfiguration(definition: GoalDefinition): GoalDefinition {
   if (fields.length === 0) return definition;
   const applied = structuredClone(definition) as unknown as Record<string, unknown>;
   const byKey = new Map(fields.map((field) => [field.key.toLowerCase(), field]));
-  const valueOf = (field: ConfigurableField): unknown => {
+  const valueOf = (field: GoalConfigurableField): unknown => {
     const given = definition.configurable_values[field.key];
     const value = isEmpty(field.value_type, given) ? field.default_value : given;
     return isEmpty(field.value_type, value) ? null : value;
@@ -74,19 +74,19 @@ export function applyConfiguration(definition: GoalDefinition): GoalDefinition {
   if (
     typeof result.title !== "string" ||
     result.title.trim() === "" ||
-    result.title.length > MAX_TITLE
+    result.title.length > GOAL_LIMITS.title
   ) {
-    throw new GoalInvalid("title", "goalExpectTitle", { max: String(MAX_TITLE) });
+    throw new GoalInvalid(["title"], "goalExpectTitle", { max: String(GOAL_LIMITS.title) });
   }
   if (
     result.end_date !== null &&
     (typeof result.end_date !== "string" || parseDay(result.end_date) === null)
   ) {
-    throw new GoalInvalid("end_date", "goalExpectDayOrNull");
+    throw new GoalInvalid(["end_date"], "goalExpectDayOrNull");
   }
   if (result.description !== null && typeof result.description !== "string") {
     result.description = asText(result.description);
   }
-  checkConditions(result.conditions);
+  checkGoalConditions(result.conditions);
   return result;
 }

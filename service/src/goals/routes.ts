@@ -13,13 +13,13 @@ import { requestLocale } from "../locale.js";
 import { translate } from "../messages.js";
 import { applyConfiguration } from "./configure.js";
 import {
-  checkConfigurableValues,
-  checkDefinition,
-  definitionChanges,
+  checkGoalConfigurableValues,
+  checkGoalDefinition,
   GoalInvalid,
-  type ConfigurableField,
+  type GoalConfigurableField,
   type GoalDefinition,
-} from "./definition.js";
+} from "@quorvel/domain";
+import { definitionChanges, type BodyInvalid } from "./definition.js";
 import { evaluate, goalContext, missingItems } from "./progress.js";
 import {
   deleteGoal,
@@ -93,7 +93,7 @@ const notFound = () => new ApiFailure(404, "goalNotFound", "goals.error.notFound
 
 /** A refused definition as a 400 that names the field and what it must be, in the request's
  * language. */
-function refuse(request: FastifyRequest, error: GoalInvalid): ApiFailure {
+function refuse(request: FastifyRequest, error: BodyInvalid): ApiFailure {
   const locale = requestLocale(request.headers);
   return new ApiFailure(400, "goalFieldInvalid", "goals.error.invalid", {
     field: error.field,
@@ -105,7 +105,7 @@ function checked<T>(request: FastifyRequest, work: () => T): T {
   try {
     return work();
   } catch (error) {
-    if (error instanceof GoalInvalid) throw refuse(request, error);
+    if (error instanceof GoalInvalid) throw refuse(request, error as BodyInvalid);
     throw error;
   }
 }
@@ -167,7 +167,7 @@ export async function goalRoutes(app: FastifyInstance): Promise<void> {
     const userId = caller(request).id;
     const goal = checked(request, () => {
       const { changes, isPublic } = definitionChanges(request.body);
-      const definition = applyConfiguration(checkDefinition(changes, randomUUID()));
+      const definition = applyConfiguration(checkGoalDefinition(changes, randomUUID()));
       return insertGoal(db, userId, definition, { isPublic: isPublic ?? false });
     });
     return { goal: one(request, goal) };
@@ -192,7 +192,9 @@ export async function goalRoutes(app: FastifyInstance): Promise<void> {
               changes.title,
             );
           }
-          const definition = applyConfiguration(checkDefinition(merged, goal.definition.icon_seed));
+          const definition = applyConfiguration(
+            checkGoalDefinition(merged, goal.definition.icon_seed),
+          );
           updateGoal(db, goal, definition, isPublic ?? goal.isPublic);
         });
         return ownGoal(db, userId, id);
@@ -289,7 +291,10 @@ export async function goalRoutes(app: FastifyInstance): Promise<void> {
   });
 }
 
-function retitled(fields: readonly ConfigurableField[], title: string): ConfigurableField[] {
+function retitled(
+  fields: readonly GoalConfigurableField[],
+  title: string,
+): GoalConfigurableField[] {
   return fields.map((field) => ({
     ...field,
     bindings: field.bindings.map((binding) =>
@@ -304,7 +309,7 @@ function retitled(fields: readonly ConfigurableField[], title: string): Configur
 function configured(definition: GoalDefinition, values: object): GoalDefinition {
   const merged = {
     ...definition.configurable_values,
-    ...checkConfigurableValues(values, definition.configurable_fields),
+    ...checkGoalConfigurableValues(values, definition.configurable_fields),
   };
   return applyConfiguration({ ...definition, configurable_values: merged });
 }

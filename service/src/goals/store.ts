@@ -5,7 +5,7 @@
 import type { SqliteDatabase } from "../db.js";
 import { publicName } from "../mentions.js";
 import { parseObject } from "../users.js";
-import type { GoalDefinition } from "./definition.js";
+import type { GoalDefinition } from "@quorvel/domain";
 
 interface GoalRow {
   id: number;

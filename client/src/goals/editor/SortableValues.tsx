@@ -13,13 +13,11 @@ import {
 import {
   SortableContext,
   sortableKeyboardCoordinates,
-  useSortable,
   verticalListSortingStrategy,
 } from "@dnd-kit/sortable";
-import { CSS } from "@dnd-kit/utilities";
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
-import { DragGrip } from "../../tasks/drag/DragGrip";
+import { useSortableHandle } from "../../tasks/drag/use-sortable-handle";
 import type { ConfigurableField } from "./configurable";
 import type { EditorAction } from "./editor-state";
 
@@ -109,38 +107,19 @@ export function SortableRow({
   children: (handle: ReactNode) => ReactNode;
 }) {
   const { t } = useTranslation("common");
+  // Taken apart, so that only `ref` counts as a ref (the linter refuses reading one while drawing).
   const {
-    attributes,
-    listeners,
-    setNodeRef,
-    setActivatorNodeRef,
-    transform,
-    transition,
-    isDragging,
-  } = useSortable({
+    item: { ref, style, dragging },
+    handle,
+  } = useSortableHandle({
     id,
-    disabled: { draggable: !movable, droppable: false },
-    attributes: { roleDescription: t("goals.editor.drag.role", "sortable value") },
+    draggable: movable,
+    roleDescription: t("goals.editor.drag.role", "sortable value"),
+    label: t("goals.editor.drag.handle", { defaultValue: "Move {{label}}", label }),
+    className: "goal-drag",
   });
-  const handle = movable ? (
-    <button
-      type="button"
-      ref={setActivatorNodeRef}
-      className="goal-drag"
-      {...attributes}
-      {...listeners}
-      aria-label={t("goals.editor.drag.handle", { defaultValue: "Move {{label}}", label })}
-    >
-      <DragGrip />
-    </button>
-  ) : null;
   return (
-    <li
-      ref={setNodeRef}
-      className="goal-value-row"
-      data-dragging={isDragging}
-      style={{ transform: CSS.Translate.toString(transform), transition }}
-    >
+    <li ref={ref} className="goal-value-row" data-dragging={dragging} style={style}>
       {children(handle)}
     </li>
   );

@@ -2,17 +2,11 @@
 // default and the paths of the goal it fills in. Pure: the editor's buttons and the adoption
 // form work through these.
 
-export const VALUE_TYPES = [
-  "text",
-  "number",
-  "boolean",
-  "date",
-  "choice",
-  "period_type",
-  "tags",
-  "number_range",
-] as const;
-export type ValueType = (typeof VALUE_TYPES)[number];
+import { GOAL_VALUE_TYPES, type GoalValueType } from "@quorvel/domain";
+
+/** The value types, as the goal definition check knows them. */
+export const VALUE_TYPES = GOAL_VALUE_TYPES;
+export type ValueType = GoalValueType;
 
 export interface Binding {
   path: string;

@@ -1,7 +1,9 @@
 // Reading goal exports back: what is accepted, and for bad files the message that names the
-// fault (nothing is built from them). The export written here reads back as the same goal.
+// fault (nothing is built from them), worded from the domain's check. The export written here
+// reads back as the same goal.
 
-import { formatMessage, type Goal } from "@quorvel/domain";
+import { formatMessage, type Goal, type MessageDescriptor } from "@quorvel/domain";
+import { readFileSync } from "node:fs";
 import { describe, expect, it } from "vitest";
 import { exportGoal, parseGoalImport } from "./goal-transfer";
 
@@ -47,6 +49,22 @@ const withGoal = (change: Record<string, unknown>) =>
 
 const withCondition = (condition: Record<string, unknown>) =>
   withGoal({ conditions: [{ ...RUNS, conditions: [{ ...RUNS.conditions[0], ...condition }] }] });
+
+const catalogue = JSON.parse(
+  readFileSync(new URL("../../../public/locales/en/common.json", import.meta.url), "utf8"),
+) as Record<string, unknown>;
+
+/** The descriptors in a message (and its values) whose key the catalogue lacks or words
+ * otherwise. */
+function catalogued(message: MessageDescriptor): string[] {
+  const text = message.key
+    .split(".")
+    .reduce<unknown>((node, part) => (node as Record<string, unknown>)?.[part], catalogue);
+  const nested = Object.values(message.values ?? {}).flatMap((value) =>
+    typeof value === "object" && !Array.isArray(value) ? catalogued(value) : [],
+  );
+  return text === message.defaultValue ? nested : [message.key, ...nested];
+}
 
 const textOf = (text: string) => {
   const result = parseGoalImport(text);
@@ -153,7 +171,55 @@ describe("reading a goal export", () => {
       withGoal({ configurable_values: { pages: 3 } }),
       'Configurable value "pages" has no field.',
     ],
+    // What the service refused too, now refused on reading.
+    [
+      "a title past 500 characters",
+      withGoal({ title: "x".repeat(501) }),
+      "goal export title must be at most 500 characters.",
+    ],
+    [
+      "an end date that is no day",
+      withGoal({ end_date: "2026-02-30" }),
+      "end_date must be a date written yyyy-MM-dd, or null",
+    ],
+    [
+      "a joiner inside a group",
+      withCondition({ logic_op: "XOR" }),
+      "group 1, condition 1: logic_op must be AND or OR.",
+    ],
+    [
+      "a negative time spent",
+      withCondition({ filters: [{ field: "duration_minutes", operator: "gte", value: -5 }] }),
+      "group 1, condition 1, filter 1 (duration_minutes): the value must be a number of minutes (two for between).",
+    ],
+    [
+      "a filter field named like an object's own",
+      withCondition({ filters: [{ field: "constructor", operator: "eq", value: 1 }] }),
+      'group 1, condition 1, filter 1: unknown field "constructor".',
+    ],
+    [
+      "a key used twice",
+      withGoal({
+        configurable_fields: [GOAL.configurable_fields[0], { key: "Times", value_type: "text" }],
+      }),
+      "Configurable field 2 needs a key of its own: a letter, then letters, digits or _.",
+    ],
+    [
+      "a binding to a condition the goal lacks",
+      withGoal({
+        configurable_fields: [
+          {
+            ...GOAL.configurable_fields[0],
+            bindings: [{ path: "conditions.4.conditions.0.target_count", mode: "replace" }],
+          },
+        ],
+      }),
+      'Configurable field "times", binding 1: the path names no part of this goal a value may set.',
+    ],
   ])("refuses %s, naming it", (_name, text, message) => {
     expect(textOf(text)).toBe(message);
+    // The screen shows the catalogue's text: it must be the same English.
+    const result = parseGoalImport(text);
+    if (!result.ok) expect(catalogued(result.message)).toEqual([]);
   });
 });

@@ -1,10 +1,17 @@
 // A goal as a portable JSON document, and the strict reading of one back. Reading names the
 // first thing that is wrong (as a message to translate) and builds nothing from a bad file, so
-// a bad import saves nothing; the service checks again on create.
+// a bad import saves nothing. The definition is checked by the domain's `checkGoalDefinition`,
+// as the service checks it on create; here its refusal is worded for the person importing.
 
-import { MAX_CONDITIONS, type Goal, type MessageDescriptor } from "@quorvel/domain";
-import { OPERATORS } from "./editor-state";
-import { PERIOD_OPTIONS, VALUE_TYPE_NAMES, VALUE_TYPES, type ValueType } from "./configurable";
+import {
+  checkGoalDefinition,
+  GOAL_LIMITS,
+  GoalInvalid,
+  type Goal,
+  type GoalPath,
+  type MessageDescriptor,
+} from "@quorvel/domain";
+import { VALUE_TYPE_NAMES, type ValueType } from "./configurable";
 
 export const EXPORT_KIND = "quorvel.goal";
 export const EXPORT_VERSION = 1;
@@ -47,39 +54,21 @@ const msg = (
   values?: MessageDescriptor["values"],
 ): MessageDescriptor => (values ? { key, defaultValue, values } : { key, defaultValue });
 
-class Refusal extends Error {
-  constructor(readonly descriptor: MessageDescriptor) {
-    super(descriptor.defaultValue);
-  }
-}
-const refuse = (...args: Parameters<typeof msg>): never => {
-  throw new Refusal(msg(...args));
-};
-
 const isRecord = (value: unknown): value is Record<string, unknown> =>
   typeof value === "object" && value !== null && !Array.isArray(value);
-const isNumber = (value: unknown): value is number =>
-  typeof value === "number" && Number.isFinite(value);
-const isPositiveInteger = (value: unknown) => Number.isInteger(value) && (value as number) >= 1;
-const present = (value: unknown) => value !== undefined && value !== null;
+const isFilled = (value: unknown) => typeof value === "string" && value.trim() !== "";
 
-const CONDITION_TYPES = ["items_finished", "items_created", "logs_created", "all_items_finished"];
-const CATEGORIES = [
-  "phone_call",
-  "message",
-  "errand",
-  "chore",
-  "admin",
-  "creative",
-  "planning",
-  "learning",
-  "exercise",
-  "entertainment",
-  "work",
-  "other",
-];
-const ITEM_TYPES = ["recurring", "today", "someday", "quorvel"];
-const PERIODS = PERIOD_OPTIONS.map((option) => option.value);
+/** The part of the goal a path names (undefined where there is none). */
+function valueAt(goal: unknown, path: GoalPath): unknown {
+  let node = goal;
+  for (const part of path) {
+    if (Array.isArray(node) && typeof part === "number") node = node[part];
+    else if (isRecord(node) && typeof part === "string" && Object.hasOwn(node, part)) {
+      node = node[part];
+    } else return undefined;
+  }
+  return node;
+}
 
 /** Where in the goal a problem is: "condition 2" or "group 1, condition 3". */
 const place = (item: number, member: number | null): MessageDescriptor =>
@@ -89,35 +78,7 @@ const place = (item: number, member: number | null): MessageDescriptor =>
         group: item + 1,
         n: member + 1,
       });
-
-function checkLogic(value: unknown, where: MessageDescriptor, name: string) {
-  if (present(value) && value !== "AND" && value !== "OR") {
-    refuse("goals.import.badLogic", "{{where}}: {{name}} must be AND or OR.", { where, name });
-  }
-}
-
-function checkFilterValue(field: string, operator: string, value: unknown): boolean {
-  switch (field) {
-    case "hashtags":
-      return Array.isArray(value) && value.every((tag) => typeof tag === "string");
-    case "effort_category":
-      return typeof value === "string" && CATEGORIES.includes(value);
-    case "finished_on_time":
-      return typeof value === "boolean";
-    case "contains_word":
-      return typeof value === "string";
-    case "item_type":
-      return typeof value === "string" && ITEM_TYPES.includes(value);
-    default: {
-      const hour = field !== "duration_minutes";
-      const fits = (n: unknown) =>
-        isNumber(n) && n >= 0 && (!hour || (n <= 23 && Number.isInteger(n)));
-      if (operator === "between")
-        return Array.isArray(value) && value.length === 2 && value.every(fits);
-      return fits(value);
-    }
-  }
-}
+const groupPlace = (item: number) => msg("goals.import.placeGroup", "group {{n}}", { n: item + 1 });
 
 const FILTER_EXPECTS: Record<string, string> = {
   hashtags: "a list of tag names",
@@ -130,231 +91,313 @@ const FILTER_EXPECTS: Record<string, string> = {
   completed_at: "an hour from 0 to 23 (two for between)",
 };
 
-function checkCondition(raw: unknown, where: MessageDescriptor) {
-  if (!isRecord(raw)) refuse("goals.import.notObject", "{{where}} is not an object.", { where });
-  const condition = raw as Record<string, unknown>;
-  if (typeof condition.type !== "string" || !CONDITION_TYPES.includes(condition.type)) {
-    refuse("goals.import.unknownType", '{{where}} has an unknown type "{{type}}".', {
-      where,
-      type: String(condition.type),
-    });
+const typeName = (type: string) =>
+  msg(`goals.valueType.${type}`, VALUE_TYPE_NAMES[type as ValueType] ?? type);
+
+/** A refusal inside a filter: `at` is the filter's path, `rest` what follows it. */
+function filterMessage(
+  goal: unknown,
+  where: MessageDescriptor,
+  at: GoalPath,
+  rest: GoalPath,
+): MessageDescriptor {
+  const n = Number(at.at(-1)) + 1;
+  const filter = valueAt(goal, at);
+  const field = isRecord(filter) ? String(filter.field) : "";
+  if (rest[0] === "operator") {
+    return msg(
+      "goals.import.badOperator",
+      '{{where}}, filter {{n}} ({{field}}): unknown operator "{{operator}}".',
+      { where, n, field, operator: String(isRecord(filter) ? filter.operator : "") },
+    );
   }
-  if (present(condition.target_count) && !isPositiveInteger(condition.target_count)) {
-    refuse(
-      "goals.import.badTarget",
-      "{{where}}: the target must be a whole number of at least 1.",
+  if (rest[0] === "value") {
+    return msg(
+      "goals.import.badFilterValue",
+      "{{where}}, filter {{n}} ({{field}}): the value must be {{expected}}.",
       {
-        where,
-      },
-    );
-  }
-  if (present(condition.period_type) && !PERIODS.includes(condition.period_type as string)) {
-    refuse("goals.import.badPeriod", "{{where}}: the period must be day, week, month or year.", {
-      where,
-    });
-  }
-  if (present(condition.period_interval) && !isPositiveInteger(condition.period_interval)) {
-    refuse(
-      "goals.import.badInterval",
-      "{{where}}: the period interval must be a whole number of at least 1.",
-      { where },
-    );
-  }
-  checkLogic(condition.filter_logic, where, "filter_logic");
-  if (!present(condition.filters)) return;
-  if (!Array.isArray(condition.filters)) {
-    refuse("goals.import.filtersNotList", "{{where}}: filters must be a list.", { where });
-  }
-  (condition.filters as unknown[]).forEach((filter, index) => {
-    const n = index + 1;
-    if (!isRecord(filter) || typeof filter.field !== "string" || !(filter.field in OPERATORS)) {
-      refuse("goals.import.unknownFilter", '{{where}}, filter {{n}}: unknown field "{{field}}".', {
         where,
         n,
-        field: isRecord(filter) ? String(filter.field) : "",
-      });
-    }
-    const { field, operator, value } = filter as Record<string, unknown>;
-    const operators = OPERATORS[field as keyof typeof OPERATORS];
-    const allowed =
-      field === "duration_minutes" || field === "created_at" || field === "completed_at"
-        ? [...operators, "eq"]
-        : operators;
-    if (typeof operator !== "string" || !allowed.includes(operator)) {
-      refuse(
-        "goals.import.badOperator",
-        '{{where}}, filter {{n}} ({{field}}): unknown operator "{{operator}}".',
-        { where, n, field: String(field), operator: String(operator) },
-      );
-    }
-    if (!checkFilterValue(String(field), String(operator), value)) {
-      refuse(
-        "goals.import.badFilterValue",
-        "{{where}}, filter {{n}} ({{field}}): the value must be {{expected}}.",
-        {
-          where,
-          n,
-          field: String(field),
-          expected: msg(
-            `goals.import.expects.${String(field)}`,
-            FILTER_EXPECTS[String(field)] ?? "",
-          ),
-        },
-      );
-    }
-  });
-}
-
-function checkConditions(items: unknown[]) {
-  const total = items.reduce<number>(
-    (sum, item) =>
-      sum + (isRecord(item) && Array.isArray(item.conditions) ? item.conditions.length : 1),
-    0,
-  );
-  if (total > MAX_CONDITIONS) {
-    refuse(
-      "goals.import.tooMany",
-      "The goal has {{count}} conditions; at most {{max}} are allowed.",
-      {
-        count: total,
-        max: MAX_CONDITIONS,
+        field,
+        expected: msg(`goals.import.expects.${field}`, FILTER_EXPECTS[field] ?? ""),
       },
     );
   }
-  items.forEach((item, index) => {
-    const where = place(index, null);
-    if (isRecord(item) && index > 0) checkLogic(item.logic_op, where, "logic_op");
-    if (!isRecord(item) || item.type !== "group") return checkCondition(item, where);
-    const groupPlace = msg("goals.import.placeGroup", "group {{n}}", { n: index + 1 });
-    checkLogic(item.inner_logic, groupPlace, "inner_logic");
-    if (!Array.isArray(item.conditions)) {
-      refuse("goals.import.groupNotList", "{{where}}: its conditions must be a list.", {
-        where: groupPlace,
-      });
-    }
-    (item.conditions as unknown[]).forEach((member, memberIndex) => {
-      if (isRecord(member) && member.type === "group") {
-        refuse(
-          "goals.import.nestedGroup",
-          "{{where}} is a group inside a group; groups cannot be nested.",
-          {
-            where: place(index, memberIndex),
-          },
-        );
-      }
-      checkCondition(member, place(index, memberIndex));
-    });
+  return msg("goals.import.unknownFilter", '{{where}}, filter {{n}}: unknown field "{{field}}".', {
+    where,
+    n,
+    field,
   });
 }
 
-function valueFits(type: ValueType, value: unknown): boolean {
-  switch (type) {
-    case "number":
-      return isNumber(value);
-    case "boolean":
-      return typeof value === "boolean";
-    case "tags":
-      return Array.isArray(value) && value.every((tag) => typeof tag === "string");
-    case "number_range":
-      return Array.isArray(value) && value.every(isNumber);
+/** A refusal inside the condition items. */
+function conditionMessage(fault: GoalInvalid, goal: unknown): MessageDescriptor {
+  const path = fault.path;
+  if (path.length === 1) {
+    return fault.expected === "goalExpectFewerConditions"
+      ? msg(
+          "goals.import.tooMany",
+          "The goal has {{count}} conditions; at most {{max}} are allowed.",
+          {
+            count: Number(fault.params.count),
+            max: Number(fault.params.max),
+          },
+        )
+      : msg("goals.import.noConditions", "goal export must include conditions.");
+  }
+  const item = Number(path[1]);
+  const inGroup = path[2] === "conditions" && typeof path[3] === "number";
+  const where = place(item, inGroup ? Number(path[3]) : null);
+  const at = path.slice(0, inGroup ? 4 : 2);
+  const [part, ...rest] = path.slice(at.length);
+  switch (part) {
+    case undefined:
+      return fault.expected === "goalExpectNoNestedGroup"
+        ? msg(
+            "goals.import.nestedGroup",
+            "{{where}} is a group inside a group; groups cannot be nested.",
+            { where },
+          )
+        : msg("goals.import.notObject", "{{where}} is not an object.", { where });
+    case "conditions":
+      return msg("goals.import.groupNotList", "{{where}}: its conditions must be a list.", {
+        where: groupPlace(item),
+      });
+    case "inner_logic":
+      return msg("goals.import.badLogic", "{{where}}: {{name}} must be AND or OR.", {
+        where: groupPlace(item),
+        name: part,
+      });
+    case "filter_logic":
+    case "logic_op":
+      return msg("goals.import.badLogic", "{{where}}: {{name}} must be AND or OR.", {
+        where,
+        name: part,
+      });
+    case "type":
+      return msg("goals.import.unknownType", '{{where}} has an unknown type "{{type}}".', {
+        where,
+        type: String(valueAt(goal, path)),
+      });
+    case "target_count":
+      return msg(
+        "goals.import.badTarget",
+        "{{where}}: the target must be a whole number of at least 1.",
+        { where },
+      );
     case "period_type":
-      return value === "" || PERIODS.includes(value as string);
+      return msg(
+        "goals.import.badPeriod",
+        "{{where}}: the period must be day, week, month or year.",
+        { where },
+      );
+    case "period_interval":
+      return msg(
+        "goals.import.badInterval",
+        "{{where}}: the period interval must be a whole number of at least 1.",
+        { where },
+      );
+    case "filters":
+      if (rest.length > 0) {
+        return filterMessage(goal, where, [...at, part, rest[0] ?? 0], rest.slice(1));
+      }
+      return fault.expected === "goalExpectFewerItems"
+        ? msg("goals.import.tooManyFilters", "{{where}}: at most {{max}} filters are allowed.", {
+            where,
+            max: Number(fault.params.max),
+          })
+        : msg("goals.import.filtersNotList", "{{where}}: filters must be a list.", { where });
     default:
-      return typeof value === "string";
+      return invalid(fault);
   }
 }
 
-function checkConfigurable(fields: unknown[], values: Record<string, unknown>) {
-  const types = new Map<string, ValueType>();
-  fields.forEach((field, index) => {
-    if (!isRecord(field) || typeof field.key !== "string" || field.key.trim() === "") {
-      refuse("goals.import.fieldKey", "Configurable field {{n}} needs a key.", { n: index + 1 });
-    }
-    const { key, value_type: type } = field as Record<string, unknown>;
-    if (!VALUE_TYPES.includes(type as ValueType)) {
-      refuse(
+/** A refusal in the configurable fields. */
+function fieldMessage(fault: GoalInvalid, goal: unknown): MessageDescriptor {
+  const [, index, part, entry, entryPart] = fault.path;
+  if (index === undefined) {
+    return fault.expected === "goalExpectFewerItems"
+      ? msg(
+          "goals.import.tooManyFields",
+          "The goal has {{count}} configurable fields; at most {{max}} are allowed.",
+          { count: Number(fault.params.count), max: Number(fault.params.max) },
+        )
+      : msg("goals.import.fieldsNotList", "goal export configurable fields must be an array.");
+  }
+  const n = Number(index) + 1;
+  const field = valueAt(goal, ["configurable_fields", index]);
+  const key = isRecord(field) ? String(field.key) : "";
+  switch (part) {
+    case undefined:
+      return msg("goals.import.fieldKey", "Configurable field {{n}} needs a key.", { n });
+    case "key":
+      return isFilled(isRecord(field) ? field.key : undefined)
+        ? msg(
+            "goals.import.fieldKeyForm",
+            "Configurable field {{n}} needs a key of its own: a letter, then letters, digits or _.",
+            { n },
+          )
+        : msg("goals.import.fieldKey", "Configurable field {{n}} needs a key.", { n });
+    case "value_type":
+      return msg(
         "goals.import.fieldType",
         'Configurable field "{{key}}" has an unknown type "{{type}}".',
-        {
-          key: String(key),
-          type: String(type),
-        },
+        { key, type: String(isRecord(field) ? field.value_type : "") },
       );
-    }
-    types.set(String(key), type as ValueType);
-  });
-  for (const [key, value] of Object.entries(values)) {
-    const type = types.get(key);
-    if (type === undefined) {
-      refuse("goals.import.valueWithoutField", 'Configurable value "{{key}}" has no field.', {
-        key,
-      });
-    } else if (value !== null && !valueFits(type, value)) {
-      refuse("goals.import.valueType", 'Configurable value "{{key}}" must be of type {{type}}.', {
-        key,
-        type: msg(`goals.valueType.${type}`, VALUE_TYPE_NAMES[type]),
-      });
-    }
+    case "label":
+      return msg(
+        "goals.import.fieldLabel",
+        'Configurable field "{{key}}": the label must be a text of at most {{max}} characters.',
+        { key, max: GOAL_LIMITS.title },
+      );
+    case "required":
+      return msg(
+        "goals.import.fieldRequired",
+        'Configurable field "{{key}}": required must be true or false.',
+        { key },
+      );
+    case "default_value":
+      return msg(
+        "goals.import.fieldDefault",
+        'Configurable field "{{key}}": the default value must be of type {{type}}.',
+        { key, type: typeName(String(fault.params.type)) },
+      );
+    case "options":
+      return msg(
+        "goals.import.fieldOptions",
+        'Configurable field "{{key}}": the options must be a list of values with labels.',
+        { key },
+      );
+    case "bindings":
+      if (entryPart === "path" || entryPart === "mode") {
+        const values = { key, n: Number(entry) + 1 };
+        return entryPart === "path"
+          ? msg(
+              "goals.import.bindingPath",
+              'Configurable field "{{key}}", binding {{n}}: the path names no part of this goal a value may set.',
+              values,
+            )
+          : msg(
+              "goals.import.bindingMode",
+              'Configurable field "{{key}}", binding {{n}}: the mode must be replace, or template with a template text.',
+              values,
+            );
+      }
+      return msg(
+        "goals.import.fieldBindings",
+        'Configurable field "{{key}}": the bindings must be a list of objects.',
+        { key },
+      );
+    default:
+      return invalid(fault);
   }
 }
 
-function readGoal(text: string): Record<string, unknown> {
+const invalid = (fault: GoalInvalid) =>
+  msg("goals.import.invalid", "{{field}} is not valid.", { field: fault.field });
+
+/** The refusal in the words of the import, which the library screen shows. */
+function importMessage(fault: GoalInvalid, goal: Record<string, unknown>): MessageDescriptor {
+  const [head, key] = fault.path;
+  switch (head) {
+    case "title":
+      return isFilled(goal.title)
+        ? msg(
+            "goals.import.titleTooLong",
+            "goal export title must be at most {{max}} characters.",
+            {
+              max: Number(fault.params.max),
+            },
+          )
+        : msg("goals.import.noTitle", "goal export must include a title.");
+    case "goal_type":
+      return msg("goals.import.noGoalType", "goal export must include a valid goal type.");
+    case "condition_logic":
+      return msg("goals.import.noLogic", "goal export must include a valid condition logic.");
+    case "conditions":
+      return conditionMessage(fault, goal);
+    case "configurable_fields":
+      return fieldMessage(fault, goal);
+    case "configurable_values":
+      if (key === undefined) {
+        return msg(
+          "goals.import.valuesNotObject",
+          "goal export configurable values must be an object.",
+        );
+      }
+      return fault.expected === "goalExpectNoSuchConfigField"
+        ? msg("goals.import.valueWithoutField", 'Configurable value "{{key}}" has no field.', {
+            key: String(key),
+          })
+        : msg("goals.import.valueType", 'Configurable value "{{key}}" must be of type {{type}}.', {
+            key: String(key),
+            type: typeName(String(fault.params.type)),
+          });
+    case "icon_seed":
+      return typeof goal.icon_seed === "string"
+        ? msg(
+            "goals.import.seedTooLong",
+            "goal export icon seed must be at most {{max}} characters.",
+            {
+              max: Number(fault.params.max),
+            },
+          )
+        : msg("goals.import.seedNotText", "goal export icon seed must be a string.");
+    case "description":
+      return typeof goal.description === "string"
+        ? msg("goals.import.descriptionTooLong", "description must be at most {{max}} characters", {
+            max: Number(fault.params.max),
+          })
+        : msg("goals.import.descriptionType", "description must be a string or null");
+    case "end_date":
+      return typeof goal.end_date === "string"
+        ? msg("goals.import.endDateNotDay", "end_date must be a date written yyyy-MM-dd, or null")
+        : msg("goals.import.endDateType", "end_date must be a string or null");
+    default:
+      return invalid(fault);
+  }
+}
+
+/** The goal an export document holds (a bare goal is accepted), or the message why not. */
+function readDocument(
+  text: string,
+): { goal: Record<string, unknown> } | { message: MessageDescriptor } {
   let parsed: unknown;
   try {
     parsed = JSON.parse(text);
   } catch {
-    return refuse("goals.import.notJson", "Paste valid JSON.");
+    return { message: msg("goals.import.notJson", "Paste valid JSON.") };
   }
-  if (!isRecord(parsed)) refuse("goals.import.notExport", "Paste a valid goal export.");
-  const outer = parsed as Record<string, unknown>;
-  const goal = outer.kind === EXPORT_KIND && outer.version === EXPORT_VERSION ? outer.goal : outer;
-  if (!isRecord(goal)) refuse("goals.import.notExport", "Paste a valid goal export.");
-  const g = goal as Record<string, unknown>;
-  if (typeof g.title !== "string" || g.title.trim() === "")
-    refuse("goals.import.noTitle", "goal export must include a title.");
-  if (g.goal_type !== "ongoing" && g.goal_type !== "ending")
-    refuse("goals.import.noGoalType", "goal export must include a valid goal type.");
-  if (g.condition_logic !== "AND" && g.condition_logic !== "OR")
-    refuse("goals.import.noLogic", "goal export must include a valid condition logic.");
-  if (!Array.isArray(g.conditions))
-    refuse("goals.import.noConditions", "goal export must include conditions.");
-  if (present(g.configurable_fields) && !Array.isArray(g.configurable_fields))
-    refuse("goals.import.fieldsNotList", "goal export configurable fields must be an array.");
-  if (present(g.configurable_values) && !isRecord(g.configurable_values))
-    refuse("goals.import.valuesNotObject", "goal export configurable values must be an object.");
-  if (present(g.icon_seed) && typeof g.icon_seed !== "string")
-    refuse("goals.import.seedNotText", "goal export icon seed must be a string.");
-  if (g.description !== undefined && g.description !== null && typeof g.description !== "string")
-    refuse("goals.import.descriptionType", "description must be a string or null");
-  if (g.end_date !== undefined && g.end_date !== null && typeof g.end_date !== "string")
-    refuse("goals.import.endDateType", "end_date must be a string or null");
-  return g;
+  const notExport = { message: msg("goals.import.notExport", "Paste a valid goal export.") };
+  if (!isRecord(parsed)) return notExport;
+  const goal =
+    parsed.kind === EXPORT_KIND && parsed.version === EXPORT_VERSION ? parsed.goal : parsed;
+  return isRecord(goal) ? { goal } : notExport;
 }
 
 /** Reads an export document (or a bare goal) into a create body, or names what is wrong. */
 export function parseGoalImport(text: string): ImportResult {
+  const read = readDocument(text);
+  if ("message" in read) return { ok: false, message: read.message };
+  const g = read.goal;
   try {
-    const g = readGoal(text);
-    const conditions = g.conditions as unknown[];
-    const fields = (g.configurable_fields as unknown[] | undefined) ?? [];
-    const values = (g.configurable_values as Record<string, unknown> | undefined) ?? {};
-    checkConditions(conditions);
-    checkConfigurable(fields, values);
-    const goal: Record<string, unknown> = {
-      title: g.title,
-      description: g.description ?? null,
-      goal_type: g.goal_type,
-      end_date: g.end_date ?? null,
-      conditions,
-      condition_logic: g.condition_logic,
-      configurable_fields: fields,
-      configurable_values: values,
-      is_public: false,
-    };
-    if (typeof g.icon_seed === "string") goal.icon_seed = g.icon_seed;
-    return { ok: true, goal };
+    // The service picks the seed of a goal that names none.
+    checkGoalDefinition(g, "");
   } catch (error) {
-    if (error instanceof Refusal) return { ok: false, message: error.descriptor };
+    if (error instanceof GoalInvalid) return { ok: false, message: importMessage(error, g) };
     throw error;
   }
+  const goal: Record<string, unknown> = {
+    title: g.title,
+    description: g.description ?? null,
+    goal_type: g.goal_type,
+    end_date: g.end_date ?? null,
+    conditions: g.conditions,
+    condition_logic: g.condition_logic,
+    configurable_fields: g.configurable_fields ?? [],
+    configurable_values: g.configurable_values ?? {},
+    is_public: false,
+  };
+  if (typeof g.icon_seed === "string") goal.icon_seed = g.icon_seed;
+  return { ok: true, goal };
 }

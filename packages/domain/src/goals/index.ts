@@ -5,5 +5,6 @@ export { goalDisplayKind, goalEndDate, singleCondition, type SingleCondition } f
 export { formatNextHint } from "./hints.js";
 export { periodWindow, weekStartOf, type DayWindow } from "./windows.js";
 export { MAX_CONDITIONS } from "./read.js";
+export * from "./definition.js";
 export * from "./views.js";
 export * from "./strip-order.js";
