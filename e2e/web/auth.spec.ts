@@ -10,7 +10,8 @@ let serial = 0;
 const uniqueEmail = (name: string) => `${name}-${Date.now()}-${++serial}@example.test`;
 
 async function signIn(page: Page, email: string, password = PASSWORD) {
-  await page.getByLabel("Email").fill(email);
+  // Exactly "Email": the verification page's region is named "Email verification" too.
+  await page.getByLabel("Email", { exact: true }).fill(email);
   await page.getByLabel("Password", { exact: true }).fill(password);
   await page.getByRole("button", { name: "Sign in" }).click();
 }
@@ -60,6 +61,7 @@ test.describe("accounts on the web", () => {
     await expect(page.getByText("Your email is verified. You can sign in now.")).toBeVisible();
     await page.screenshot({ path: join(SCREENSHOTS, "auth-verify-success-en.png") });
     await page.getByRole("button", { name: "Back to sign in" }).click();
+    await expect(page).toHaveURL(/\/app\/login$/);
 
     await signIn(page, email);
     await expect(page.getByText("Welcome back, Rita Register")).toBeVisible();

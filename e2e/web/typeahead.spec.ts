@@ -7,7 +7,7 @@ import { expect, test, type Locator, type Page } from "@playwright/test";
 import { randomUUID } from "node:crypto";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { seriousViolations } from "../support/axe-findings";
+import { animationsSettled, seriousViolations } from "../support/axe-findings";
 import { createAccount } from "./accounts";
 import { pushTasks, row, task } from "./stream";
 
@@ -172,6 +172,7 @@ for (const scheme of ["light", "dark"] as const) {
     await page.keyboard.press("ArrowDown");
     await page.keyboard.press("ArrowDown");
     await page.evaluate(() => document.fonts.ready);
+    await animationsSettled(page);
     await page.screenshot({ path: join(SCREENSHOTS, `typeahead-wide-${scheme}.png`) });
     const wide = await new AxeBuilder({ page }).analyze();
     expect(seriousViolations(wide.violations)).toEqual([]);
@@ -185,6 +186,7 @@ for (const scheme of ["light", "dark"] as const) {
     // The menu stays inside the window.
     const box = await boxOf(people);
     expect(box.x + box.width).toBeLessThanOrEqual(420);
+    await animationsSettled(page);
     await page.screenshot({ path: join(SCREENSHOTS, `typeahead-narrow-${scheme}.png`) });
     const narrow = await new AxeBuilder({ page }).analyze();
     expect(seriousViolations(narrow.violations)).toEqual([]);
