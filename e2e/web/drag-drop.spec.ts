@@ -178,8 +178,12 @@ test("tasks are moved between rows and reordered by dragging, also with the keyb
   await page.keyboard.press("Space");
   await expect(page.locator(".task-drag-overlay")).toBeVisible();
   // The arrows work once the row is known to be over its own place (the rows are measured by
-  // then), as a person hears before moving on.
+  // then), as a person hears before moving on; the keyboard sensor starts listening for them on
+  // a timer after the pick-up, so the next key comes two frames later, as a person's would.
   await expect(announced(page)).toHaveText("Call the plumber is over Call the plumber.");
+  await page.evaluate(
+    () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))),
+  );
   await page.keyboard.press("ArrowDown");
   await expect(announced(page)).toHaveText("Call the plumber is over Answer the letters.");
   await page.keyboard.press("Space");
