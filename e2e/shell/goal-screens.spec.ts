@@ -82,8 +82,13 @@ test.describe("the goal screens inside the shell", () => {
   test("the library, the editor and the strip's goal dialog", async () => {
     for (const variant of VARIANTS) {
       const label = `${variant.width} ${variant.scheme}`;
-      await load(shell, variant, "/settings/goals", `${h1Is("Goals")} && ${CARD}`);
-      expect(await shell.execute<string>(`return ${CARD}.textContent;`)).toContain("Active");
+      // The goal is marked active once the list of active goals has come too.
+      await load(
+        shell,
+        variant,
+        "/settings/goals",
+        `${h1Is("Goals")} && ${CARD}?.querySelector(".goal-badge")?.textContent === "Active"`,
+      );
       if (variant.wide) expect(await axeFindings(shell), `library (${label})`).toEqual([]);
       await picture(shell, "goal-library", variant);
 
@@ -117,7 +122,11 @@ test.describe("the goal screens inside the shell", () => {
       await clickOn(CHIP);
       await shell.waitFor(shown(GOAL_DIALOG));
       expect(await shell.findText(`${GOAL_DIALOG} h2`)).toBe(GOAL);
-      expect(await shell.findText(`${GOAL_DIALOG} .goal-caption`)).toBe("1 of 3 this week");
+      // The finished run counts once this load's sync has brought it to the device.
+      await shell.waitFor(
+        `document.querySelector("${GOAL_DIALOG} .goal-caption")?.textContent === "1 of 3 this week"`,
+        15_000,
+      );
       if (variant.wide) {
         expect(await axeFindings(shell, GOAL_DIALOG), `goal dialog (${label})`).toEqual([]);
       }

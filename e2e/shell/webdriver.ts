@@ -201,13 +201,19 @@ export class ShellSession {
     await this.command('POST', `/element/${elementId}/click`, {});
   }
 
-  /** The WebDriver id of the element an expression evaluates to in the page (one found by its
-   * text or name, say); the expression may use `arguments`. */
-  async elementFrom(expression: string, ...args: unknown[]): Promise<string> {
-    const found = await this.execute<Record<string, string> | null>(`return ${expression};`, ...args);
-    const id = found?.[ELEMENT_KEY];
-    if (!id) throw new Error(`no element for ${expression}`);
-    return id;
+  /** The WebDriver id of the element a script expression evaluates to in the page (one found
+   * by its text or name, say), once there is one. */
+  async elementFrom(expression: string, timeoutMs = 10_000): Promise<string> {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      const found = await this.execute<Record<string, string> | null>(`return ${expression};`).catch(
+        () => null, // the page may be between documents
+      );
+      const id = found?.[ELEMENT_KEY];
+      if (id) return id;
+      if (Date.now() > deadline) throw new Error(`no element for ${expression}`);
+      await sleep(100);
+    }
   }
 
   /** Presses and releases each key in turn on whatever has the focus, as a keyboard does. */
