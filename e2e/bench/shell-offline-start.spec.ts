@@ -1,7 +1,8 @@
 // The home screen inside the desktop shell with 5,000 tasks and 5,000 log items: on a new device
 // (fresh data folders), from pressing "Sign in" to the first task rows; then, with everything in
 // the shell's local store, from the page's start to an interactive home screen (first task row
-// shown and the quick-add line focused), with the service stopped and running. Several runs each,
+// shown and the quick-add line focused), with the service stopped and running; and the time each
+// keystroke into the quick-add line takes (to its handlers' end). Several runs each,
 // printed for `make bench` (budget on this machine: 1 s for each; nothing here asserts it). The
 // start figures are the page's own user-timing marks, counted from the page's start.
 
@@ -59,6 +60,41 @@ async function startToInteractive(dataHome: string): Promise<{ row: number; read
   }
 }
 
+const TYPED = "call the plumber about the kitchen";
+
+/** Types into the quick-add line of a started shell a key at a time; per key, the milliseconds
+ * from its keydown until its input event's handlers and React's commit are done (a task queued
+ * behind them, or, in WebKit, behind the next rendering update too), and until the frame after. */
+async function keystrokes(dataHome: string): Promise<{ committed: number[]; framed: number[] }> {
+  const shell = await ShellSession.start(paths.shellBinary, dataHome);
+  try {
+    await shell.waitFor(`${INTERACTIVE_AT} !== null`, 60_000);
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    await shell.execute(`
+      const times = (window.__keyTimes = { committed: [], framed: [] });
+      let start = 0;
+      document.addEventListener("keydown", () => {
+        start = performance.now();
+        requestAnimationFrame(() => setTimeout(() => times.framed.push(performance.now() - start), 0));
+      }, { capture: true });
+      // After the root's handlers (a listener on the window runs last) and React's commit, which
+      // it flushes in a microtask queued during the event.
+      window.addEventListener("input", () => {
+        queueMicrotask(() => times.committed.push(performance.now() - start));
+      });`);
+    for (const key of TYPED) {
+      await shell.keys(".quick-add-input", key);
+      await new Promise((resolve) => setTimeout(resolve, 60));
+    }
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    return await shell.execute<{ committed: number[]; framed: number[] }>(
+      `return window.__keyTimes;`,
+    );
+  } finally {
+    await shell.quit();
+  }
+}
+
 test("home screen in the shell: sign-in on a new device, then starts", async () => {
   test.skip(!process.env.QUORVEL_BENCH, "figures are taken by `make bench` only");
   test.setTimeout(1_200_000);
@@ -100,5 +136,19 @@ test("home screen in the shell: sign-in on a new device, then starts", async () 
       ready,
     );
     report(`first-row-shell-${mode}`, `  of which to the first task row`, rows);
+  }
+
+  await setServiceMode("down");
+  try {
+    const typed = await keystrokes(dataHome);
+    report(
+      "keystroke-shell",
+      `quick-add keystroke to React's commit, ${TASKS} tasks, shell (${typed.committed.length} keys)`,
+      typed.committed,
+      1,
+    );
+    report("keystroke-frame-shell", `  to the frame after the keystroke`, typed.framed, 1);
+  } finally {
+    await setServiceMode("up");
   }
 });

@@ -1,13 +1,11 @@
 import { expect, request, test } from "@playwright/test";
-import type { Result } from "axe-core";
-import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
-import { createRequire } from "node:module";
+import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
-import { seriousViolations } from "../support/axe-findings";
 import { SERVICE_ORIGIN } from "../support/service-origin";
 import { createAccount } from "../web/accounts";
 import { paths, requireBuilt } from "./paths";
+import { axeFindings } from "./pictures";
 import { completedTitlesOnService } from "./service-reads";
 import { ShellSession } from "./webdriver";
 
@@ -21,23 +19,6 @@ const APP = "velvane://localhost";
 const PASSWORD = "a long enough secret";
 const ENTRY = 'input[placeholder="New todo... or filter by tag"]';
 const TASKS = ["Water the ferns", "Call the plumber"];
-const AXE_SOURCE = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
-
-/** Runs axe on the page as it is and answers what it found, trimmed to what a report needs. */
-async function axeFindings(shell: ShellSession) {
-  const loaded = await shell.execute<boolean>(`${AXE_SOURCE}; return typeof axe === "object";`);
-  expect(loaded).toBe(true);
-  const violations = await shell.executeAsync<Result[]>(`
-    const done = arguments[arguments.length - 1];
-    axe.run(document).then(
-      (results) => done(results.violations.map((v) => ({
-        id: v.id, impact: v.impact, help: v.help,
-        nodes: v.nodes.map((n) => ({ target: n.target, failureSummary: n.failureSummary })),
-      }))),
-      (error) => done([{ id: "axe-failed", impact: "critical", help: String(error), nodes: [] }]),
-    );`);
-  return seriousViolations(violations);
-}
 
 test.describe("axe inside the shell", () => {
   const email = `shell-axe-${Date.now()}@example.test`;

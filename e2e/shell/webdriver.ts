@@ -182,14 +182,55 @@ export class ShellSession {
     await this.command('POST', `/element/${elementId}/value`, { text });
   }
 
+  /** Sends keys to an element (focusing it first) without clearing it. */
+  async keysInto(elementId: string, text: string): Promise<void> {
+    await this.command('POST', `/element/${elementId}/value`, { text });
+  }
+
   /** Sends keys to a field without clearing it first; WebDriver's key codes (for example
    * '\uE015' ArrowDown, '\uE007' Enter, '\uE009' Control, held until '\uE000') are allowed. */
   async keys(selector: string, text: string): Promise<void> {
-    await this.command('POST', `/element/${await this.element(selector)}/value`, { text });
+    await this.keysInto(await this.element(selector), text);
   }
 
   async click(selector: string): Promise<void> {
-    await this.command('POST', `/element/${await this.element(selector)}/click`, {});
+    await this.clickElement(await this.element(selector));
+  }
+
+  async clickElement(elementId: string): Promise<void> {
+    await this.command('POST', `/element/${elementId}/click`, {});
+  }
+
+  /** The WebDriver id of the element a script expression evaluates to in the page (one found
+   * by its text or name, say), once there is one. */
+  async elementFrom(expression: string, timeoutMs = 10_000): Promise<string> {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      const found = await this.execute<Record<string, string> | null>(`return ${expression};`).catch(
+        () => null, // the page may be between documents
+      );
+      const id = found?.[ELEMENT_KEY];
+      if (id) return id;
+      if (Date.now() > deadline) throw new Error(`no element for ${expression}`);
+      await sleep(100);
+    }
+  }
+
+  /** Presses and releases each key in turn on whatever has the focus, as a keyboard does. */
+  async press(...keys: string[]): Promise<void> {
+    await this.keyActions(keys.flatMap((value) => [{ type: 'keyDown', value }, { type: 'keyUp', value }]));
+  }
+
+  /** Holds the keys down together, then lets them go (a modifier first: Shift+Tab). */
+  async chord(...keys: string[]): Promise<void> {
+    await this.keyActions([
+      ...keys.map((value) => ({ type: 'keyDown', value })),
+      ...[...keys].reverse().map((value) => ({ type: 'keyUp', value })),
+    ]);
+  }
+
+  private async keyActions(actions: { type: string; value: string }[]): Promise<void> {
+    await this.command('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
   }
   /** Signs in on the app's sign-in page as a person would. */
   async signIn(email: string, password: string): Promise<void> {

@@ -177,18 +177,15 @@ test("tasks are moved between rows and reordered by dragging, also with the keyb
   await expect(handle(page, "Today", "Call the plumber")).toBeFocused();
   await page.keyboard.press("Space");
   await expect(page.locator(".task-drag-overlay")).toBeVisible();
-  // The arrows work once the rows are measured, a moment after the pick-up (even after the row is
-  // announced over its own place): an arrow pressed before moves nothing, and a person presses it
-  // again.
+  // The arrows work once the row is known to be over its own place (the rows are measured by
+  // then), as a person hears before moving on; the keyboard sensor starts listening for them on
+  // a timer after the pick-up, so the next key comes two frames later, as a person's would.
   await expect(announced(page)).toHaveText("Call the plumber is over Call the plumber.");
-  await expect(async () => {
-    if ((await announced(page).textContent()) === "Call the plumber is over Call the plumber.") {
-      await page.keyboard.press("ArrowDown");
-    }
-    await expect(announced(page)).toHaveText("Call the plumber is over Answer the letters.", {
-      timeout: 1000,
-    });
-  }).toPass({ timeout: 10_000 });
+  await page.evaluate(
+    () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))),
+  );
+  await page.keyboard.press("ArrowDown");
+  await expect(announced(page)).toHaveText("Call the plumber is over Answer the letters.");
   await page.keyboard.press("Space");
   await expect(page.locator(".task-drag-overlay")).toHaveCount(0);
   const byKeyboard = ["Answer the letters", "Call the plumber", "Book the flights"];

@@ -13,7 +13,7 @@ ensure_display() {
   [[ -n ${DISPLAY:-} ]] && return 0
   local fd_file
   fd_file=$(mktemp)
-  Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp >"$fd_file" 2>/dev/null &
+  Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp -noreset >"$fd_file" 2>/dev/null &
   XVFB_PID=$!
   for _ in $(seq 1 100); do
     [[ -s $fd_file ]] && break

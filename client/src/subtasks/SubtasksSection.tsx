@@ -209,6 +209,9 @@ export function SubtasksSection({
           </SortableContext>
         </DndContext>
       )}
+      {readOnly && shown.length === 0 && (
+        <p className="subtasks-empty">{t("todo.details.noSubtasks", "No subtasks.")}</p>
+      )}
       {!readOnly &&
         (adding ? (
           <div className="subtask-add">

@@ -214,10 +214,12 @@ function DetailsPanel({
           count: conditions,
           groupCount: state.groups.length,
         })
-      : t("goals.editor.conditionsCount", {
-          defaultValue: "{{count}} conditions",
-          count: conditions,
-        });
+      : conditions === 1
+        ? t("goals.editor.oneCondition", "1 condition")
+        : t("goals.editor.conditionsCount", {
+            defaultValue: "{{count}} conditions",
+            count: conditions,
+          });
   return (
     <section className="goal-panel" aria-labelledby="goal-details-title">
       <header className="goal-panel-head">

@@ -1,0 +1,35 @@
+import { expect } from "@playwright/test";
+import { randomUUID } from "node:crypto";
+
+import { SERVICE_API } from "../support/service-origin";
+import type { ShellSession } from "./webdriver";
+
+/** Tasks made on another device of the shell's signed-in user: a push with the shell's token. */
+export async function pushTodos(shell: ShellSession, patches: Record<string, unknown>[]) {
+  const token = await shell.execute<string>(
+    `return localStorage.getItem("quorvel.desktop_session_id")`,
+  );
+  const answer = await fetch(`${SERVICE_API}/sync/push`, {
+    method: "POST",
+    headers: {
+      authorization: `Bearer ${token}`,
+      "x-quorvel-desktop": "velvane",
+      "content-type": "application/json",
+    },
+    body: JSON.stringify({
+      operations: patches.map((patch) => ({
+        operation_id: randomUUID(),
+        entity_type: "todo",
+        operation: "create",
+        entity_client_id: randomUUID(),
+        server_id: null,
+        base_revision: null,
+        base_snapshot: null,
+        patch,
+      })),
+    }),
+  });
+  expect(answer.status).toBe(200);
+  const body = (await answer.json()) as { results: { status: string }[] };
+  expect(body.results.map((result) => result.status)).toEqual(patches.map(() => "applied"));
+}
