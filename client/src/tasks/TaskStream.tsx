@@ -28,6 +28,7 @@ import { StreamDragArea } from "./drag/StreamDragArea";
 import { useDragOrder } from "./drag/use-drag-order";
 import { DayRowView, SectionRowView } from "./StreamRows";
 import { TaskRow, type TaskRowActions } from "./TaskRow";
+import { useOverflowEdges } from "./use-overflow-edges";
 import { findShared, type SharedList } from "./shared-list";
 import { doneTodayItems } from "./timeline/done-today";
 import { useSharedOperations } from "./use-shared-operations";
@@ -177,6 +178,7 @@ function StreamView({
     return sections[SECTION_OF_TAB[id]].length;
   };
   const totalInRows = count("todos");
+  const tabStrip = useOverflowEdges<HTMLElement>('[aria-current="page"]', tab);
   const tabLabel = (id: TabId) => {
     const item = TABS.find((entry) => entry.id === id) ?? TABS[0];
     return t(item.key, item.label);
@@ -185,7 +187,11 @@ function StreamView({
   return (
     <section className="task-stream" aria-busy={!loaded}>
       <div className="stream-tabs">
-        <nav className="stream-tab-list" aria-label={t("tasks.streamTabs", "Stream")}>
+        <nav
+          className="stream-tab-list"
+          ref={tabStrip}
+          aria-label={t("tasks.streamTabs", "Stream")}
+        >
           {TABS.map((item) => (
             <Link
               key={item.id}
