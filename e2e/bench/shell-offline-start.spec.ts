@@ -2,9 +2,10 @@
 // (fresh data folders), from pressing "Sign in" to the first task rows; then, with everything in
 // the shell's local store, from the page's start to an interactive home screen (first task row
 // shown and the quick-add line focused), with the service stopped and running; and the time each
-// keystroke into the quick-add line takes (to its handlers' end). Several runs each,
-// printed for `make bench` (budget on this machine: 1 s for each; nothing here asserts it). The
-// start figures are the page's own user-timing marks, counted from the page's start.
+// keystroke into the quick-add line takes, to React's commit and to the frame after, beside the
+// engine's frame floor. Several runs each, printed for `make bench` (budgets on this machine: 1 s
+// for each start, 16 ms a keystroke; nothing here asserts them). The start figures are the page's
+// own user-timing marks, counted from the page's start.
 
 import { test } from "@playwright/test";
 import { paths, requireBuilt } from "../shell/paths";
@@ -63,19 +64,25 @@ async function startToInteractive(dataHome: string): Promise<{ row: number; read
 const TYPED = "call the plumber about the kitchen";
 
 /** Types into the quick-add line of a started shell a key at a time; per key, the milliseconds
- * from its keydown until its input event's handlers and React's commit are done (a task queued
- * behind them, or, in WebKit, behind the next rendering update too), and until the frame after. */
-async function keystrokes(dataHome: string): Promise<{ committed: number[]; framed: number[] }> {
+ * from its keydown until its input event's handlers and React's commit are done (a microtask
+ * after the last input listener), and until the frame after it; then the same frame figure for
+ * Shift presses that change nothing, the engine's own floor. */
+async function keystrokes(
+  dataHome: string,
+): Promise<{ committed: number[]; framed: number[]; floor: number[] }> {
   const shell = await ShellSession.start(paths.shellBinary, dataHome);
   try {
     await shell.waitFor(`${INTERACTIVE_AT} !== null`, 60_000);
     await new Promise((resolve) => setTimeout(resolve, 1000));
     await shell.execute(`
-      const times = (window.__keyTimes = { committed: [], framed: [] });
+      const times = (window.__keyTimes = { committed: [], framed: [], floor: [] });
       let start = 0;
-      document.addEventListener("keydown", () => {
+      document.addEventListener("keydown", (event) => {
         start = performance.now();
-        requestAnimationFrame(() => setTimeout(() => times.framed.push(performance.now() - start), 0));
+        // A Shift alone changes nothing: its frame is the engine's own pace, the floor.
+        const into = event.key === "Shift" ? times.floor : event.key.length === 1 ? times.framed : null;
+        if (!into) return;
+        requestAnimationFrame(() => setTimeout(() => into.push(performance.now() - start), 0));
       }, { capture: true });
       // After the root's handlers (a listener on the window runs last) and React's commit, which
       // it flushes in a microtask queued during the event.
@@ -86,8 +93,12 @@ async function keystrokes(dataHome: string): Promise<{ committed: number[]; fram
       await shell.keys(".quick-add-input", key);
       await new Promise((resolve) => setTimeout(resolve, 60));
     }
+    for (let press = 0; press < 10; press += 1) {
+      await shell.keys(".quick-add-input", "\uE008\uE000");
+      await new Promise((resolve) => setTimeout(resolve, 60));
+    }
     await new Promise((resolve) => setTimeout(resolve, 300));
-    return await shell.execute<{ committed: number[]; framed: number[] }>(
+    return await shell.execute<{ committed: number[]; framed: number[]; floor: number[] }>(
       `return window.__keyTimes;`,
     );
   } finally {
@@ -148,6 +159,12 @@ test("home screen in the shell: sign-in on a new device, then starts", async () 
       1,
     );
     report("keystroke-frame-shell", `  to the frame after the keystroke`, typed.framed, 1);
+    report(
+      "keystroke-floor-shell",
+      `  floor: to the frame after a Shift that changes nothing`,
+      typed.floor,
+      1,
+    );
   } finally {
     await setServiceMode("up");
   }
