@@ -41,9 +41,9 @@ test.describe("axe inside the shell", () => {
     await shell.execute(`localStorage.setItem("theme-preference", arguments[0]);`, scheme);
     await shell.navigate(`${APP}${path}`);
     await shell.waitFor(`document.querySelector(${JSON.stringify(ready)})`, 20_000);
-    expect(await shell.execute<boolean>(`return document.documentElement.classList.contains("dark");`)).toBe(
-      scheme === "dark",
-    );
+    expect(
+      await shell.execute<boolean>(`return document.documentElement.classList.contains("dark");`),
+    ).toBe(scheme === "dark");
     await shell.executeAsync(`const done = arguments[arguments.length - 1];
       document.fonts.ready.then(() => done(), () => done());`);
   }

@@ -26,7 +26,10 @@ interface PageAnswer {
 }
 
 function wrapperModule(): string {
-  const source = readFileSync(join(paths.root, "client", "src", "platform", "bridge", "bridge-fetch.ts"), "utf8");
+  const source = readFileSync(
+    join(paths.root, "client", "src", "platform", "bridge", "bridge-fetch.ts"),
+    "utf8",
+  );
   return ts.transpileModule(source, {
     compilerOptions: { module: ts.ModuleKind.CommonJS, target: ts.ScriptTarget.ES2022 },
   }).outputText;

@@ -56,8 +56,13 @@ test.describe("the home screen inside the shell", () => {
 
   test("a typed date phrase lands on its day and time, with its hashtag", async () => {
     await add("call mom tomorrow at 9 #family");
-    await shell.waitFor(`(${taskIn("Tomorrow", "call mom")})?.textContent.includes("09:00")`, 15_000);
-    const text = await shell.execute<string>(`return (${taskIn("Tomorrow", "call mom")}).textContent`);
+    await shell.waitFor(
+      `(${taskIn("Tomorrow", "call mom")})?.textContent.includes("09:00")`,
+      15_000,
+    );
+    const text = await shell.execute<string>(
+      `return (${taskIn("Tomorrow", "call mom")}).textContent`,
+    );
     expect(text).not.toContain("tomorrow");
     expect(
       await shell.execute<string>(
@@ -66,15 +71,22 @@ test.describe("the home screen inside the shell", () => {
     ).toBe("#family");
 
     await add("zítra v 9 zavolat babičce");
-    await shell.waitFor(`(${taskIn("Tomorrow", "zavolat babičce")})?.textContent.includes("09:00")`, 15_000);
+    await shell.waitFor(
+      `(${taskIn("Tomorrow", "zavolat babičce")})?.textContent.includes("09:00")`,
+      15_000,
+    );
   });
 
   test("a completed task shows on the timeline", async () => {
     await add("Water the ferns");
     const check = `.task-check[aria-label=${JSON.stringify('Mark "Water the ferns" as done')}]`;
-    await shell.waitFor(`document.querySelector(${JSON.stringify(`.task-row:not([data-optimistic]) ${check}`)})`);
+    await shell.waitFor(
+      `document.querySelector(${JSON.stringify(`.task-row:not([data-optimistic]) ${check}`)})`,
+    );
     await shell.click(check);
-    await shell.waitFor(`document.querySelector(".done-timeline .timeline-dot, .done-timeline .timeline-chip")`);
+    await shell.waitFor(
+      `document.querySelector(".done-timeline .timeline-dot, .done-timeline .timeline-chip")`,
+    );
     // The pictures below load the page again: the completion has reached the service first.
     await expect
       .poll(() => completedTitlesOnService(shell), { timeout: 30_000 })
@@ -90,21 +102,35 @@ test.describe("the home screen inside the shell", () => {
       `[...document.querySelectorAll("dialog.item-dialog [role=tab]")].find((tab) => tab.textContent.trim() === "Details").click();`,
     );
     await shell.waitFor(`document.querySelector("dialog.item-dialog .details-panel")`, 10_000);
-    expect(await shell.execute<boolean>(`return document.querySelector("dialog.item-dialog").matches(":modal");`)).toBe(true);
+    expect(
+      await shell.execute<boolean>(
+        `return document.querySelector("dialog.item-dialog").matches(":modal");`,
+      ),
+    ).toBe(true);
     await shell.executeAsync(`const done = arguments[arguments.length - 1];
       document.fonts.ready.then(() => done(), () => done());`);
-    writeFileSync(join(paths.screenshots, "shell-task-details-1180-light.png"), await shell.paintedScreenshot());
+    writeFileSync(
+      join(paths.screenshots, "shell-task-details-1180-light.png"),
+      await shell.paintedScreenshot(),
+    );
     // A toast shown over the dialog takes a click on its button (the driver's click lands where
     // the button is drawn, so an inert toast would fail it); the dialog stays open.
     const line = "dialog.item-dialog .title-editor-line";
     // The earlier toasts go first: a stack of them spreads out under the pointer.
     await shell.waitFor(`!document.querySelector("[data-sonner-toast]")`, 15_000);
     await shell.keys(line, " with @nobody\uE007");
-    await shell.waitFor(`document.querySelector("[data-sonner-toast]")?.textContent.includes("could not be resolved")`, 10_000);
+    await shell.waitFor(
+      `document.querySelector("[data-sonner-toast]")?.textContent.includes("could not be resolved")`,
+      10_000,
+    );
     await shell.keys(line, "\uE00C");
     await shell.click('[data-sonner-toast] button[aria-label="Dismiss"]');
     await shell.waitFor(`!document.querySelector("[data-sonner-toast]")`, 10_000);
-    expect(await shell.execute<boolean>(`return document.querySelector("dialog.item-dialog")?.open === true;`)).toBe(true);
+    expect(
+      await shell.execute<boolean>(
+        `return document.querySelector("dialog.item-dialog")?.open === true;`,
+      ),
+    ).toBe(true);
     await shell.keys("dialog.item-dialog [role=tab][aria-selected=true]", "\uE00C");
     await shell.waitFor(`!document.querySelector("dialog.item-dialog")`, 10_000);
   });
@@ -120,7 +146,9 @@ test.describe("the home screen inside the shell", () => {
         await shell.navigate(`${APP}/`);
         await shell.waitFor(`document.querySelector(".task-row:not([data-optimistic])")`, 20_000);
         expect(
-          await shell.execute<boolean>(`return document.documentElement.classList.contains("dark");`),
+          await shell.execute<boolean>(
+            `return document.documentElement.classList.contains("dark");`,
+          ),
         ).toBe(scheme === "dark");
         await shell.executeAsync(`const done = arguments[arguments.length - 1];
           document.fonts.ready.then(() => done(), () => done());`);

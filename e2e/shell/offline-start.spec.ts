@@ -167,7 +167,9 @@ test.describe("the desktop app without its service", () => {
     // Opened again, still without the service: the sign-in page, not the last user's tasks.
     await restartWith("down");
     await shell.waitFor(`document.body.innerText.includes(${JSON.stringify(UNREACHABLE)})`, 15_000);
-    expect(await shell.execute<number>(`return document.querySelectorAll(".task-row").length`)).toBe(0);
+    expect(
+      await shell.execute<number>(`return document.querySelectorAll(".task-row").length`),
+    ).toBe(0);
     await setServiceMode("up");
   });
 });

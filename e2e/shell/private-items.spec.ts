@@ -49,7 +49,9 @@ test.describe("private items inside the shell", () => {
     mkdirSync(paths.screenshots, { recursive: true });
     const service = await request.newContext({ baseURL: SERVICE_ORIGIN });
     await createAccount(service, { email, password: PASSWORD, displayName: "Pia Private" });
-    const answer = await service.post(`${SERVICE_API}/auth/login`, { data: { email, password: PASSWORD } });
+    const answer = await service.post(`${SERVICE_API}/auth/login`, {
+      data: { email, password: PASSWORD },
+    });
     userId = ((await answer.json()) as { user: { id: number } }).user.id;
     await service.dispose();
     shell = await ShellSession.start(paths.shellBinary);

@@ -3,7 +3,9 @@ import { SERVICE_ORIGIN } from "../support/service-origin";
 
 /** The titles of the completed tasks the service holds for the shell's signed-in user. */
 export async function completedTitlesOnService(shell: ShellSession): Promise<string[]> {
-  const token = await shell.execute<string>(`return localStorage.getItem("quorvel.desktop_session_id")`);
+  const token = await shell.execute<string>(
+    `return localStorage.getItem("quorvel.desktop_session_id")`,
+  );
   const answer = await fetch(`${SERVICE_ORIGIN}/app/api/sync/bootstrap`, {
     headers: { authorization: `Bearer ${token}`, "x-quorvel-desktop": "velvane" },
   });

@@ -1,6 +1,13 @@
 import { expect, test } from "@playwright/test";
 import { createHash } from "node:crypto";
-import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import {
+  chmodSync,
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  writeFileSync,
+} from "node:fs";
 import { createServer, type Server } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -65,7 +72,11 @@ const ATTACK = `
 
 /** A foreign site whose page runs the attack, tells its server what got through, then heads
  * back to the app while it keeps trying. */
-function foreignSite(): Promise<{ server: Server; url: (path: string) => string; hits: (path: string) => number }> {
+function foreignSite(): Promise<{
+  server: Server;
+  url: (path: string) => string;
+  hits: (path: string) => number;
+}> {
   const hits = new Map<string, number>();
   const page = `<!doctype html><title>elsewhere</title><script>
     ${ATTACK}
@@ -102,8 +113,11 @@ test.describe("the shell's trust boundary", () => {
   let manifestPath: string;
 
   const lastAccessed = () =>
-    (JSON.parse(readFileSync(manifestPath, "utf8")) as { images: Record<string, { lastAccessedAt: number }> })
-      .images[IMAGE_URL]?.lastAccessedAt;
+    (
+      JSON.parse(readFileSync(manifestPath, "utf8")) as {
+        images: Record<string, { lastAccessedAt: number }>;
+      }
+    ).images[IMAGE_URL]?.lastAccessedAt;
 
   const waitForApp = () =>
     shell.waitFor(
@@ -118,7 +132,10 @@ test.describe("the shell's trust boundary", () => {
     const folder = join(home, "cache", "app.quorvel.desktop", "article-images");
     mkdirSync(folder, { recursive: true });
     const fileName = `${sha256(IMAGE_URL)}.jpg`;
-    writeFileSync(join(folder, fileName), readFileSync(join(paths.desktopDist, "default_kittens.jpg")));
+    writeFileSync(
+      join(folder, fileName),
+      readFileSync(join(paths.desktopDist, "default_kittens.jpg")),
+    );
     manifestPath = join(folder, "manifest.json");
     const entry = { fileName, contentType: "image/jpeg", size: 1, createdAt: 1, lastAccessedAt: 1 };
     writeFileSync(manifestPath, JSON.stringify({ images: { [IMAGE_URL]: entry } }, null, 2));
@@ -133,7 +150,10 @@ test.describe("the shell's trust boundary", () => {
   test("a page that goes to a foreign origin and back while invoking gets nothing through", async () => {
     const site = await foreignSite();
     try {
-      await shell.execute(`setTimeout(() => { location.href = arguments[0]; }, 0); return true;`, site.url("/evil"));
+      await shell.execute(
+        `setTimeout(() => { location.href = arguments[0]; }, 0); return true;`,
+        site.url("/evil"),
+      );
       await sleep(3000);
       await waitForApp();
       expect.soft(site.hits("/loaded"), "the foreign page ran in the window").toBe(0);
@@ -143,7 +163,9 @@ test.describe("the shell's trust boundary", () => {
       expect.soft(opener.opened()).toContain(site.url("/evil"));
 
       // The app's own page, while it is being replaced, reaches nothing either.
-      await shell.execute(`${ATTACK}; setTimeout(() => { location.href = "${APP}/"; }, 0); return true;`);
+      await shell.execute(
+        `${ATTACK}; setTimeout(() => { location.href = "${APP}/"; }, 0); return true;`,
+      );
       await sleep(1000);
       await waitForApp();
       expect(lastAccessed(), "a lookup got through while the page was loading").toBe(1);
@@ -154,7 +176,10 @@ test.describe("the shell's trust boundary", () => {
 
   test("other schemes are refused and the window stays on the app", async () => {
     for (const target of ["about:blank", "data:text/html,<p>away</p>", "file:///etc/hostname"]) {
-      await shell.execute(`setTimeout(() => { location.href = arguments[0]; }, 0); return true;`, target);
+      await shell.execute(
+        `setTimeout(() => { location.href = arguments[0]; }, 0); return true;`,
+        target,
+      );
       await sleep(700);
       expect(await shell.url(), target).toMatch(/^velvane:\/\/localhost\//);
     }

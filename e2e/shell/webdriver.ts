@@ -1,13 +1,13 @@
-import { spawn, type ChildProcess } from 'node:child_process';
-import { mkdtempSync } from 'node:fs';
-import { createServer } from 'node:net';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { spawn, type ChildProcess } from "node:child_process";
+import { mkdtempSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 
 // A minimal W3C WebDriver client for the shell, spoken to Debian's WebKitWebDriver, which
 // launches the shell with automation enabled.
 
-const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
+const ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf";
 
 export interface Rect {
   x: number;
@@ -19,10 +19,10 @@ export interface Rect {
 async function freePort(): Promise<number> {
   return new Promise((resolve, reject) => {
     const server = createServer();
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', () => {
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => {
       const address = server.address();
-      const port = typeof address === 'object' && address ? address.port : 0;
+      const port = typeof address === "object" && address ? address.port : 0;
       server.close(() => resolve(port));
     });
   });
@@ -52,16 +52,16 @@ export class ShellSession {
    * environment. */
   static async start(
     binary: string,
-    dataHome: string = mkdtempSync(join(tmpdir(), 'quorvel-shell-')),
+    dataHome: string = mkdtempSync(join(tmpdir(), "quorvel-shell-")),
     env: Record<string, string> = {},
   ): Promise<ShellSession> {
     const port = await freePort();
-    const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
-      stdio: ['ignore', 'ignore', 'inherit'],
+    const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
+      stdio: ["ignore", "ignore", "inherit"],
       env: {
         ...process.env,
-        XDG_DATA_HOME: join(dataHome, 'data'),
-        XDG_CACHE_HOME: join(dataHome, 'cache'),
+        XDG_DATA_HOME: join(dataHome, "data"),
+        XDG_CACHE_HOME: join(dataHome, "cache"),
         ...env,
       },
     });
@@ -71,15 +71,15 @@ export class ShellSession {
         const r = await fetch(`${base}/status`);
         if (r.ok) break;
       } catch {
-        if (i > 100) throw new Error('WebKitWebDriver did not start');
+        if (i > 100) throw new Error("WebKitWebDriver did not start");
       }
       await sleep(50);
     }
-    const created = await call(base, 'POST', '/session', {
+    const created = await call(base, "POST", "/session", {
       capabilities: {
         // The shell turns automation on only for "--automation" together with the inspector
         // address that the WebDriver sets in its environment.
-        alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } },
+        alwaysMatch: { "webkitgtk:browserOptions": { binary, args: ["--automation"] } },
       },
     });
     const { sessionId } = created as { sessionId: string };
@@ -95,28 +95,28 @@ export class ShellSession {
   }
 
   navigate(url: string) {
-    return this.command('POST', '/url', { url });
+    return this.command("POST", "/url", { url });
   }
 
   async url(): Promise<string> {
-    return (await this.command('GET', '/url')) as string;
+    return (await this.command("GET", "/url")) as string;
   }
 
   async windowRect(): Promise<Rect> {
-    return (await this.command('GET', '/window/rect')) as Rect;
+    return (await this.command("GET", "/window/rect")) as Rect;
   }
 
   async setWindowRect(rect: Partial<Rect>): Promise<Rect> {
-    return (await this.command('POST', '/window/rect', rect)) as Rect;
+    return (await this.command("POST", "/window/rect", rect)) as Rect;
   }
 
   async execute<T>(script: string, ...args: unknown[]): Promise<T> {
-    return (await this.command('POST', '/execute/sync', { script, args })) as T;
+    return (await this.command("POST", "/execute/sync", { script, args })) as T;
   }
 
   /** Runs an async function body; its last argument is the callback WebDriver waits for. */
   async executeAsync<T>(script: string, ...args: unknown[]): Promise<T> {
-    return (await this.command('POST', '/execute/async', { script, args })) as T;
+    return (await this.command("POST", "/execute/async", { script, args })) as T;
   }
 
   /** A picture of the page once it has painted what the DOM already holds. */
@@ -141,7 +141,7 @@ export class ShellSession {
         dot.style.background = odd ? 'rgba(0,0,0,0.004)' : 'transparent';
       }, 16);`);
     try {
-      return Buffer.from((await this.command('GET', '/screenshot')) as string, 'base64');
+      return Buffer.from((await this.command("GET", "/screenshot")) as string, "base64");
     } finally {
       await this.execute(`clearInterval(window.__quorvelRepaint);
         document.getElementById('quorvel-test-repaint')?.remove();`);
@@ -150,10 +150,10 @@ export class ShellSession {
 
   /** The WebDriver id of the first element matching a CSS selector. */
   async element(selector: string): Promise<string> {
-    const found = (await this.command('POST', '/element', { using: 'css selector', value: selector })) as Record<
-      string,
-      string
-    >;
+    const found = (await this.command("POST", "/element", {
+      using: "css selector",
+      value: selector,
+    })) as Record<string, string>;
     const id = found[ELEMENT_KEY];
     if (!id) throw new Error(`no element ${selector}`);
     return id;
@@ -161,15 +161,15 @@ export class ShellSession {
 
   /** The WebDriver ids of every element matching a CSS selector, in document order. */
   async elements(selector: string): Promise<string[]> {
-    const found = (await this.command('POST', '/elements', { using: 'css selector', value: selector })) as Record<
-      string,
-      string
-    >[];
-    return found.map((entry) => entry[ELEMENT_KEY] ?? '');
+    const found = (await this.command("POST", "/elements", {
+      using: "css selector",
+      value: selector,
+    })) as Record<string, string>[];
+    return found.map((entry) => entry[ELEMENT_KEY] ?? "");
   }
 
   async findText(selector: string): Promise<string> {
-    return (await this.command('GET', `/element/${await this.element(selector)}/text`)) as string;
+    return (await this.command("GET", `/element/${await this.element(selector)}/text`)) as string;
   }
 
   /** Replaces a field's text by typing, as a person would. */
@@ -178,13 +178,13 @@ export class ShellSession {
   }
 
   async typeInto(elementId: string, text: string): Promise<void> {
-    await this.command('POST', `/element/${elementId}/clear`, {});
-    await this.command('POST', `/element/${elementId}/value`, { text });
+    await this.command("POST", `/element/${elementId}/clear`, {});
+    await this.command("POST", `/element/${elementId}/value`, { text });
   }
 
   /** Sends keys to an element (focusing it first) without clearing it. */
   async keysInto(elementId: string, text: string): Promise<void> {
-    await this.command('POST', `/element/${elementId}/value`, { text });
+    await this.command("POST", `/element/${elementId}/value`, { text });
   }
 
   /** Sends keys to a field without clearing it first; WebDriver's key codes (for example
@@ -198,7 +198,7 @@ export class ShellSession {
   }
 
   async clickElement(elementId: string): Promise<void> {
-    await this.command('POST', `/element/${elementId}/click`, {});
+    await this.command("POST", `/element/${elementId}/click`, {});
   }
 
   /** The WebDriver id of the element a script expression evaluates to in the page (one found
@@ -206,7 +206,9 @@ export class ShellSession {
   async elementFrom(expression: string, timeoutMs = 10_000): Promise<string> {
     const deadline = Date.now() + timeoutMs;
     for (;;) {
-      const found = await this.execute<Record<string, string> | null>(`return ${expression};`).catch(
+      const found = await this.execute<Record<string, string> | null>(
+        `return ${expression};`,
+      ).catch(
         () => null, // the page may be between documents
       );
       const id = found?.[ELEMENT_KEY];
@@ -218,29 +220,33 @@ export class ShellSession {
 
   /** Presses and releases each key in turn on whatever has the focus, as a keyboard does. */
   async press(...keys: string[]): Promise<void> {
-    await this.keyActions(keys.flatMap((value) => [{ type: 'keyDown', value }, { type: 'keyUp', value }]));
+    await this.keyActions(
+      keys.flatMap((value) => [
+        { type: "keyDown", value },
+        { type: "keyUp", value },
+      ]),
+    );
   }
 
   /** Holds the keys down together, then lets them go (a modifier first: Shift+Tab). */
   async chord(...keys: string[]): Promise<void> {
     await this.keyActions([
-      ...keys.map((value) => ({ type: 'keyDown', value })),
-      ...[...keys].reverse().map((value) => ({ type: 'keyUp', value })),
+      ...keys.map((value) => ({ type: "keyDown", value })),
+      ...[...keys].reverse().map((value) => ({ type: "keyUp", value })),
     ]);
   }
 
   private async keyActions(actions: { type: string; value: string }[]): Promise<void> {
-    await this.command('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
+    await this.command("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions }] });
   }
   /** Signs in on the app's sign-in page as a person would. */
   async signIn(email: string, password: string): Promise<void> {
-    await this.navigate('velvane://localhost/login');
+    await this.navigate("velvane://localhost/login");
     await this.waitFor(`document.querySelector("input[name=email]")`, 20_000);
-    await this.type('input[name=email]', email);
-    await this.type('input[name=password]', password);
-    await this.click('button[type=submit]');
+    await this.type("input[name=email]", email);
+    await this.type("input[name=password]", password);
+    await this.click("button[type=submit]");
   }
-
 
   /** Waits until `predicate` (a script returning a boolean) holds in the page. */
   async waitFor(predicate: string, timeoutMs = 10_000): Promise<void> {
@@ -258,7 +264,7 @@ export class ShellSession {
 
   async quit(): Promise<void> {
     try {
-      await call(this.base, 'DELETE', `/session/${this.id}`);
+      await call(this.base, "DELETE", `/session/${this.id}`);
     } finally {
       this.driver.kill();
     }
@@ -268,7 +274,7 @@ export class ShellSession {
 async function call(base: string, method: string, path: string, body?: unknown): Promise<unknown> {
   const response = await fetch(base + path, {
     method,
-    headers: body === undefined ? {} : { 'content-type': 'application/json' },
+    headers: body === undefined ? {} : { "content-type": "application/json" },
     body: body === undefined ? undefined : JSON.stringify(body),
   });
   const parsed = (await response.json()) as { value: unknown };
