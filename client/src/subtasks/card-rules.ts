@@ -34,17 +34,7 @@ export function descriptionKind(description: unknown): DescriptionKind | null {
   return "text";
 }
 
-export const SHARER_NAME_LENGTH = 12;
-
-/** The title prefix of a shared task: the sharer's name cut to 12 characters, "…" and "›". */
-export function sharerPrefix(name: string): string {
-  return `${[...name].slice(0, SHARER_NAME_LENGTH).join("")}… › `;
-}
-
-/** The surfaced subtask's parent prefix, as the stream's rows write it. */
-export function parentPrefix(parentTitle: string): string {
-  return `${[...parentTitle].slice(0, 10).join("")}… › `;
-}
+export { parentPrefix, sharerPrefix, SHARER_NAME_LENGTH } from "../tasks/title-prefixes";
 
 /** The accent bar's colour: the colour of the task's coach, when it has one. */
 export function accentColor(

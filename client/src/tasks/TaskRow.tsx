@@ -12,6 +12,7 @@ import { ItemDetails } from "./ItemDetails";
 import { TaskMenu, type TaskMenuAction } from "./TaskMenu";
 import type { SortableItem } from "./drag/use-sortable-handle";
 import { TodoTitle } from "./TodoTitle";
+import { parentPrefix, sharerPrefix } from "./title-prefixes";
 
 /** What a row can do with its task; the stream binds these to the task operations. */
 export interface TaskRowActions {
@@ -36,9 +37,6 @@ const listedSubtasks = (todo: Todo) =>
     (subtask) =>
       !subtask.is_completed && !subtask.is_dropped && (subtask.mentions ?? []).length === 0,
   );
-
-/** Who shared a task, as its title's prefix: the name cut to 12 characters and "…". */
-const sharerPrefix = (name: string) => `${name.slice(0, 12)}…`;
 
 export function TaskRow({
   todo,
@@ -148,11 +146,11 @@ export function TaskRow({
         <span className="task-text" data-locked={locked ? "true" : undefined}>
           {!isSubtask && todo.sharer_display_name !== undefined && (
             <span className="task-sharer" title={todo.sharer_display_name}>
-              {`${sharerPrefix(todo.sharer_display_name)} › `}
+              {sharerPrefix(todo.sharer_display_name)}
             </span>
           )}
           {todo._surfacedParentTitle && (
-            <span className="task-parent">{`${todo._surfacedParentTitle.slice(0, 10)}… › `}</span>
+            <span className="task-parent">{parentPrefix(todo._surfacedParentTitle)}</span>
           )}
           {actions.onOpen ? (
             <button
