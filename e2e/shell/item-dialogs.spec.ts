@@ -226,22 +226,28 @@ test.describe("the item dialogs inside the shell", () => {
       // From the keyboard too; Escape leaves without saving the time spent raised here.
       if (variant === VARIANTS[0]) {
         await shell.keysInto(await shell.elementFrom(row), KEY.enter);
-        await shell.waitFor(`document.querySelector("dialog.log-dialog[open]")`);
-        await shell.click(`dialog.log-dialog button[aria-label="Increase time spent"]`);
+        await shell.waitFor(
+          `document.querySelector("dialog.item-dialog[open]:has(.log-dialog-kind)")`,
+        );
+        await shell.click(
+          `dialog.item-dialog:has(.log-dialog-kind) button[aria-label="Increase time spent"]`,
+        );
         await shell.waitFor(`document.querySelector(".log-details-minutes").value === "15"`);
-        await expectModalKeys(shell, "dialog.log-dialog", row, 25);
+        await expectModalKeys(shell, "dialog.item-dialog:has(.log-dialog-kind)", row, 25);
       }
       await shell.clickElement(await shell.elementFrom(row));
-      await shell.waitFor(`document.querySelector("dialog.log-dialog[open]")`);
+      await shell.waitFor(
+        `document.querySelector("dialog.item-dialog[open]:has(.log-dialog-kind)")`,
+      );
       expect(
         await shell.execute<string>(
-          `const dialog = document.querySelector("dialog.log-dialog[open]");
-          return document.getElementById(dialog.getAttribute("aria-labelledby"))?.textContent;`,
+          `const dialog = document.querySelector("dialog.item-dialog[open]:has(.log-dialog-kind)");
+          return dialog.getAttribute("aria-label");`,
         ),
       ).toBe("Log entry");
       expect(
         await shell.execute<string>(
-          `return document.querySelector("dialog.log-dialog [role=combobox]")?.textContent;`,
+          `return document.querySelector("dialog.item-dialog:has(.log-dialog-kind) [role=combobox]")?.textContent;`,
         ),
       ).toContain("swim");
       expect(
@@ -250,12 +256,14 @@ test.describe("the item dialogs inside the shell", () => {
       await picture(shell, "log-item", variant);
       if (variant.wide) {
         expect(
-          await axeFindings(shell, "dialog.log-dialog[open]"),
+          await axeFindings(shell, "dialog.item-dialog[open]:has(.log-dialog-kind)"),
           `log item (${variant.scheme})`,
         ).toEqual([]);
       }
       await shell.press(KEY.escape);
-      await shell.waitFor(`!document.querySelector("dialog.log-dialog[open]")`);
+      await shell.waitFor(
+        `!document.querySelector("dialog.item-dialog[open]:has(.log-dialog-kind)")`,
+      );
     }
   });
 });
