@@ -4,6 +4,7 @@
 import { request } from "@playwright/test";
 import { randomUUID } from "node:crypto";
 import { appendFileSync } from "node:fs";
+import { createOperation } from "../support/push-operations";
 import { setServiceMode } from "../support/service-mode";
 import { SERVICE_ORIGIN } from "../support/service-origin";
 import { createAccount } from "../web/accounts";
@@ -21,16 +22,9 @@ export interface SeededAccount {
 }
 
 function creates(entityType: string, count: number, prefix: string) {
-  return Array.from({ length: count }, (_, index) => ({
-    operation_id: randomUUID(),
-    entity_type: entityType,
-    operation: "create",
-    entity_client_id: randomUUID(),
-    server_id: null,
-    base_revision: null,
-    base_snapshot: null,
-    patch: { title: `${prefix} ${index}` },
-  }));
+  return Array.from({ length: count }, (_, index) =>
+    createOperation({ title: `${prefix} ${index}` }, entityType),
+  );
 }
 
 /** A new account whose service holds `tasks` tasks and `logItems` log items. */

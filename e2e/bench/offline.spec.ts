@@ -5,6 +5,7 @@
 
 import { test, type APIRequestContext, type Browser, type Page } from "@playwright/test";
 import { randomUUID } from "node:crypto";
+import { createOperation } from "../support/push-operations";
 import { createAccount } from "../web/accounts";
 import { offlineHarness } from "../web/offline/harness";
 
@@ -18,16 +19,9 @@ declare global {
 }
 
 function creates(entityType: string, count: number, prefix: string) {
-  return Array.from({ length: count }, (_, index) => ({
-    operation_id: randomUUID(),
-    entity_type: entityType,
-    operation: "create",
-    entity_client_id: randomUUID(),
-    server_id: null,
-    base_revision: null,
-    base_snapshot: null,
-    patch: { title: `${prefix} ${index}`, hashtags: [`tag${index % 20}`] },
-  }));
+  return Array.from({ length: count }, (_, index) =>
+    createOperation({ title: `${prefix} ${index}`, hashtags: [`tag${index % 20}`] }, entityType),
+  );
 }
 
 /** A signed-in page of a new account whose service already holds the given records. */

@@ -5,6 +5,7 @@ import { request } from "@playwright/test";
 import { randomUUID } from "node:crypto";
 import { paths } from "../shell/paths";
 import { ShellSession } from "../shell/webdriver";
+import { createOperation } from "../support/push-operations";
 import { setServiceMode } from "../support/service-mode";
 import { createAccount } from "../web/accounts";
 import { SERVICE_ORIGIN } from "../support/service-origin";
@@ -26,16 +27,9 @@ export async function seededShell(tasks: number, rowsShown: string): Promise<See
   const login = await service.post("/app/api/auth/login", { data: { email, password: PASSWORD } });
   const cookie = (await service.storageState()).cookies.find((c) => c.name === "quorvel_session");
   if (!login.ok() || !cookie) throw new Error("could not sign in the bench account");
-  const operations = Array.from({ length: tasks }, (_, index) => ({
-    operation_id: randomUUID(),
-    entity_type: "todo",
-    operation: "create",
-    entity_client_id: randomUUID(),
-    server_id: null,
-    base_revision: null,
-    base_snapshot: null,
-    patch: { title: `Task ${index}` },
-  }));
+  const operations = Array.from({ length: tasks }, (_, index) =>
+    createOperation({ title: `Task ${index}` }),
+  );
   const seeded = await service.post("/app/api/sync/push", { data: { operations } });
   if (!seeded.ok()) throw new Error(`seeding failed: ${seeded.status()}`);
   await service.dispose();

@@ -5,6 +5,7 @@ import { join } from "node:path";
 import { SERVICE_ORIGIN } from "../support/service-origin";
 import { createAccount } from "../web/accounts";
 import { paths, requireBuilt } from "./paths";
+import { streamRow } from "./pictures";
 import { completedTitlesOnService } from "./service-reads";
 import { ShellSession } from "./webdriver";
 
@@ -22,8 +23,7 @@ const ENTRY = ".quick-add-input";
 /** The script that finds the row of the stream whose rail is named `rail` and the task in it
  * whose text contains `title`. */
 const taskIn = (rail: string, title: string) => `(() => {
-  const section = [...document.querySelectorAll("section.stream-row")].find(
-    (s) => s.querySelector(".stream-rail-label")?.textContent?.trim() === ${JSON.stringify(rail)});
+  const section = ${streamRow(rail)};
   return section && [...section.querySelectorAll("li")].find(
     (li) => li.textContent.includes(${JSON.stringify(title)}));
 })()`;

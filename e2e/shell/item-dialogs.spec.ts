@@ -12,6 +12,7 @@ import {
   picture,
   shellDay,
   shown,
+  streamRow,
   VARIANTS,
   withText,
 } from "./pictures";
@@ -40,8 +41,7 @@ const LOG = "swim #pool";
 
 /** The title button of the task of the stream's row `rail` whose text contains `title`. */
 const taskIn = (rail: string, title: string) => `(() => {
-  const row = [...document.querySelectorAll("section.stream-row")].find(
-    (s) => s.querySelector(".stream-rail-label")?.textContent?.trim() === ${JSON.stringify(rail)});
+  const row = ${streamRow(rail)};
   return row && [...row.querySelectorAll(".task-row:not([data-optimistic]) .task-title-button")].find(
     (button) => button.textContent.includes(${JSON.stringify(title)}));
 })()`;

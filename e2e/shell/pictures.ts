@@ -154,6 +154,11 @@ export const shellDay = (shell: ShellSession, offset = 0) =>
   );
 
 /** A script expression: the first element matching `selector` whose text contains `text`. */
+/** A script expression: the stream's row whose rail is named `rail`. */
+export const streamRow = (rail: string) =>
+  `[...document.querySelectorAll("section.stream-row")].find(
+    (s) => s.querySelector(".stream-rail-label")?.textContent?.trim() === ${JSON.stringify(rail)})`;
+
 export const withText = (selector: string, text: string) =>
   `[...document.querySelectorAll(${JSON.stringify(selector)})].find(
     (element) => element.textContent.includes(${JSON.stringify(text)}))`;

@@ -1,6 +1,6 @@
 import { expect } from "@playwright/test";
-import { randomUUID } from "node:crypto";
 
+import { createOperation } from "../support/push-operations";
 import { SERVICE_API } from "../support/service-origin";
 import type { ShellSession } from "./webdriver";
 
@@ -17,16 +17,7 @@ export async function pushTodos(shell: ShellSession, patches: Record<string, unk
       "content-type": "application/json",
     },
     body: JSON.stringify({
-      operations: patches.map((patch) => ({
-        operation_id: randomUUID(),
-        entity_type: "todo",
-        operation: "create",
-        entity_client_id: randomUUID(),
-        server_id: null,
-        base_revision: null,
-        base_snapshot: null,
-        patch,
-      })),
+      operations: patches.map((patch) => createOperation(patch)),
     }),
   });
   expect(answer.status).toBe(200);

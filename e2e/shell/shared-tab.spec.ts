@@ -1,6 +1,6 @@
 import { expect, request, test, type APIRequestContext } from "@playwright/test";
-import { randomUUID } from "node:crypto";
 
+import { createOperation } from "../support/push-operations";
 import { SERVICE_API, SERVICE_ORIGIN } from "../support/service-origin";
 import { createAccount } from "../web/accounts";
 import { paths, requireBuilt } from "./paths";
@@ -10,6 +10,7 @@ import {
   load,
   picture,
   shellDay,
+  streamRow,
   VARIANTS,
   withText,
 } from "./pictures";
@@ -23,9 +24,7 @@ test.describe.configure({ mode: "serial", timeout: 180_000 });
 
 const PASSWORD = "a long enough secret";
 const FENCE = "Paint the fence";
-const SHARED_ROW = `[...document.querySelectorAll("section.stream-row")].find(
-  (s) => s.querySelector(".stream-rail-label")?.textContent?.trim() === "Shared")`;
-const FENCE_ROW = `[...(${SHARED_ROW})?.querySelectorAll(".task-row") ?? []].find(
+const FENCE_ROW = `[...(${streamRow("Shared")})?.querySelectorAll(".task-row") ?? []].find(
   (row) => row.textContent.includes(${JSON.stringify(FENCE)}))`;
 
 /** Signs in on the service and answers the user's id; the context keeps the session. */
@@ -86,20 +85,11 @@ test.describe("the Shared tab inside the shell", () => {
     const pushed = await annService.post(`${SERVICE_API}/sync/push`, {
       data: {
         operations: [
-          {
-            operation_id: randomUUID(),
-            entity_type: "todo",
-            operation: "create",
-            entity_client_id: randomUUID(),
-            server_id: null,
-            base_revision: null,
-            base_snapshot: null,
-            patch: {
-              title: `${FENCE} with @Ben Shared`,
-              mentions: [benId],
-              due_date: await shellDay(shell, 1),
-            },
-          },
+          createOperation({
+            title: `${FENCE} with @Ben Shared`,
+            mentions: [benId],
+            due_date: await shellDay(shell, 1),
+          }),
         ],
       },
     });

@@ -1,7 +1,7 @@
 import { expect, test, type Page, type WebSocket } from "@playwright/test";
-import { randomUUID } from "node:crypto";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
+import { createOperation } from "../support/push-operations";
 import { createAccount } from "./accounts";
 
 const SCREENSHOTS = join(dirname(fileURLToPath(import.meta.url)), "..", "screenshots");
@@ -19,18 +19,7 @@ async function signIn(page: Page, email: string) {
 async function pushTask(page: Page) {
   const answer = await page.request.post("/app/api/sync/push", {
     data: {
-      operations: [
-        {
-          operation_id: randomUUID(),
-          entity_type: "todo",
-          operation: "create",
-          entity_client_id: randomUUID(),
-          server_id: null,
-          base_revision: null,
-          base_snapshot: null,
-          patch: { title: "From elsewhere" },
-        },
-      ],
+      operations: [createOperation({ title: "From elsewhere" })],
     },
   });
   expect(answer.status()).toBe(200);

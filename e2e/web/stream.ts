@@ -2,7 +2,7 @@
 // device", and the stream's rows and tasks as a person finds them.
 
 import { expect, type Page } from "@playwright/test";
-import { randomUUID } from "node:crypto";
+import { createOperation } from "../support/push-operations";
 
 /** yyyy-MM-dd of the browser's local day, `offset` days from today. */
 export async function localDay(page: Page, offset = 0): Promise<string> {
@@ -18,16 +18,7 @@ export async function localDay(page: Page, offset = 0): Promise<string> {
 export async function pushTasks(page: Page, patches: Record<string, unknown>[]) {
   const answer = await page.request.post("/app/api/sync/push", {
     data: {
-      operations: patches.map((patch) => ({
-        operation_id: randomUUID(),
-        entity_type: "todo",
-        operation: "create",
-        entity_client_id: randomUUID(),
-        server_id: null,
-        base_revision: null,
-        base_snapshot: null,
-        patch,
-      })),
+      operations: patches.map((patch) => createOperation(patch)),
     },
   });
   expect(answer.status()).toBe(200);

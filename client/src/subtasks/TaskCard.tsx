@@ -29,12 +29,11 @@ import {
   commentTooltip,
   descriptionKind,
   isDimmed,
-  parentPrefix,
-  sharerPrefix,
   subtaskCountTooltip,
   SUBTASK_COMPLETE_DELAY_MS,
   type CardText,
 } from "./card-rules";
+import { parentPrefix, sharerPrefix } from "../tasks/title-prefixes";
 import { useNow } from "./use-clock";
 import "../tasks/tasks.css";
 import "./subtasks.css";

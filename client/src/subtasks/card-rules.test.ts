@@ -7,8 +7,8 @@ import {
   commentTooltip,
   descriptionKind,
   isDimmed,
-  sharerPrefix,
 } from "./card-rules";
+import { sharerPrefix } from "../tasks/title-prefixes";
 
 const task = (fields: Partial<Todo> = {}): Todo => ({ id: 1, title: "T", ...fields });
 

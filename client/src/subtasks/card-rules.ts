@@ -1,5 +1,5 @@
 // The small decisions of a task card: what its checkbox does, which kind of description it holds,
-// how it names its sharer, how it reads its counts, and how it stands to the active coach.
+// how it reads its counts, and how it stands to the active coach.
 
 import type { Todo } from "@quorvel/domain";
 import { DEFAULT_COACH_COLOR } from "../home/CoachGoalStrip";
@@ -33,8 +33,6 @@ export function descriptionKind(description: unknown): DescriptionKind | null {
   if (LINK.test(description)) return "link";
   return "text";
 }
-
-export { parentPrefix, sharerPrefix, SHARER_NAME_LENGTH } from "../tasks/title-prefixes";
 
 /** The accent bar's colour: the colour of the task's coach, when it has one. */
 export function accentColor(

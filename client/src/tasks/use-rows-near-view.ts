@@ -6,7 +6,7 @@
 import { startTransition, useEffect, useLayoutEffect, useRef, useState } from "react";
 
 /** Rows drawn at least each time the end comes near. */
-export const NEXT_ROWS = 100;
+const NEXT_ROWS = 100;
 
 /** A row is at least this tall; the estimate of undrawn rows until drawn ones are measured. */
 const ROW_HEIGHT_AT_LEAST = 32;
@@ -23,7 +23,7 @@ export function firstSlice(
 
 /** How many rows to draw next, when the undrawn rest begins `restTop` pixels below the window's
  * top: enough to reach `SCREENS_AHEAD` screens below the window, at least `NEXT_ROWS`. */
-export function rowsToAdd(restTop: number, windowHeight: number, rowHeight: number): number {
+function rowsToAdd(restTop: number, windowHeight: number, rowHeight: number): number {
   const reach = windowHeight * (1 + SCREENS_AHEAD) - restTop;
   return Math.max(NEXT_ROWS, Math.ceil(reach / Math.max(rowHeight, 1)));
 }

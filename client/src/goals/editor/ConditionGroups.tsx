@@ -2,6 +2,7 @@
 // their type, target, period and filters.
 
 import type { ConditionType, FilterField, Logic, PeriodType } from "@quorvel/domain";
+import { GOAL_CATEGORIES } from "@quorvel/domain";
 import { useId } from "react";
 import { useTranslation } from "react-i18next";
 import type { Text } from "../mutations";
@@ -22,7 +23,6 @@ import {
   type EditorGroup,
 } from "./editor-state";
 import {
-  CATEGORIES,
   CONDITION_TYPE_TEXT,
   filterFieldText,
   GROUP_COLOURS,
@@ -106,7 +106,7 @@ function FilterValue({
     const options: [string, string][] =
       field === "item_type"
         ? ITEM_TYPE_TEXT.map(([v, t]) => [v, text(t)])
-        : CATEGORIES.map((c) => [c, text([`goals.category.${c}`, c.replace(/_/g, " ")])]);
+        : GOAL_CATEGORIES.map((c) => [c, text([`goals.category.${c}`, c.replace(/_/g, " ")])]);
     return (
       <select
         aria-label={label}
@@ -182,7 +182,7 @@ function filterTarget(
       return {
         type: "choice",
         mode: "replace",
-        options: CATEGORIES.map((c) => ({ value: c, label: c.replace(/_/g, " ") })),
+        options: GOAL_CATEGORIES.map((c) => ({ value: c, label: c.replace(/_/g, " ") })),
       };
     case "item_type":
       return {

@@ -59,21 +59,6 @@ export const operatorText = (operator: string, field: FilterField): Text =>
   OPERATOR_TEXT[`${operator}:${field}`] ??
   OPERATOR_TEXT[operator] ?? [`goals.editor.op.other`, operator];
 
-export const CATEGORIES = [
-  "phone_call",
-  "message",
-  "errand",
-  "chore",
-  "admin",
-  "creative",
-  "planning",
-  "learning",
-  "exercise",
-  "entertainment",
-  "work",
-  "other",
-];
-
 export const ITEM_TYPE_TEXT: [string, Text][] = [
   ["recurring", ["goals.editor.itemType.recurring", "Recurring"]],
   ["today", ["goals.editor.itemType.today", "Today"]],

@@ -8,6 +8,7 @@
 
 import { parseDay } from "../days.js";
 import { isRecord, MAX_CONDITIONS } from "./read.js";
+import { CONDITION_TYPES, GOAL_CATEGORIES, ITEM_TYPES, PERIOD_TYPES } from "./vocabulary.js";
 
 /** What a refused field must be, as the key of its explanation. */
 export type GoalExpectation =
@@ -118,23 +119,6 @@ export const GOAL_LIMITS = {
   key: 100,
 } as const;
 
-const CONDITION_TYPES = ["items_finished", "items_created", "logs_created", "all_items_finished"];
-const PERIODS = ["day", "week", "month", "year"];
-const CATEGORIES = [
-  "phone_call",
-  "message",
-  "errand",
-  "chore",
-  "admin",
-  "creative",
-  "planning",
-  "learning",
-  "exercise",
-  "entertainment",
-  "work",
-  "other",
-];
-const ITEM_TYPES = ["recurring", "today", "someday", "quorvel"];
 const NUMBER_OPERATORS = ["gte", "lte", "between", "eq"];
 const OPERATORS: Record<string, readonly string[]> = {
   hashtags: ["contains_any", "contains_all"],
@@ -182,7 +166,9 @@ function filterValueProblem(
     case "hashtags":
       return isTextList(value) ? null : "goalExpectTags";
     case "effort_category":
-      return typeof value === "string" && CATEGORIES.includes(value) ? null : "goalExpectCategory";
+      return typeof value === "string" && GOAL_CATEGORIES.includes(value)
+        ? null
+        : "goalExpectCategory";
     case "finished_on_time":
       return typeof value === "boolean" ? null : "goalExpectBoolean";
     case "contains_word":
@@ -220,7 +206,7 @@ function checkCondition(item: Json, at: GoalPath): void {
   }
   positiveInteger(item.target_count, [...at, "target_count"]);
   if (given(item.period_type)) {
-    if (typeof item.period_type !== "string" || !PERIODS.includes(item.period_type)) {
+    if (typeof item.period_type !== "string" || !PERIOD_TYPES.includes(item.period_type)) {
       throw new GoalInvalid([...at, "period_type"], "goalExpectPeriod");
     }
   }
@@ -283,7 +269,7 @@ export function checkGoalConditions(value: unknown, at: GoalPath = ["conditions"
   return value as Json[];
 }
 
-const PERIOD_VALUES = ["", ...PERIODS];
+const PERIOD_VALUES = ["", ...PERIOD_TYPES];
 
 /** Whether a configurable value fits its field's type (null stands for "not given"). */
 export function fitsGoalValueType(type: GoalValueType, value: unknown): boolean {

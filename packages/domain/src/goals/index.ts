@@ -5,6 +5,7 @@ export { goalDisplayKind, goalEndDate, singleCondition, type SingleCondition } f
 export { formatNextHint } from "./hints.js";
 export { periodWindow, weekStartOf, type DayWindow } from "./windows.js";
 export { MAX_CONDITIONS } from "./read.js";
+export { CONDITION_TYPES, GOAL_CATEGORIES, ITEM_TYPES, PERIOD_TYPES } from "./vocabulary.js";
 export * from "./definition.js";
 export * from "./views.js";
 export * from "./strip-order.js";

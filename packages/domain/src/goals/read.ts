@@ -4,17 +4,10 @@
 
 import { MAX_INTERVAL } from "./windows.js";
 import type { ConditionType, Logic, PeriodType } from "./types.js";
+import { CONDITION_TYPES, PERIOD_TYPES } from "./vocabulary.js";
 
 /** Conditions evaluated per goal; later ones are unreadable (a stored goal may hold thousands). */
 export const MAX_CONDITIONS = 100;
-
-const CONDITION_TYPES: readonly string[] = [
-  "items_finished",
-  "items_created",
-  "logs_created",
-  "all_items_finished",
-];
-const PERIOD_TYPES: readonly string[] = ["day", "week", "month", "year"];
 
 export interface ReadFilter {
   field: string;
