@@ -26,7 +26,12 @@ export function SyncBadge() {
     return () => document.removeEventListener("keydown", onKeyDown);
   }, [open]);
 
-  if (!badgeShown(status)) return null;
+  // The panel closes with the badge: when the badge comes back (the next run, a change queued),
+  // the panel stays closed until it is asked for again.
+  const shown = badgeShown(status);
+  if (!shown && open) setOpen(false);
+
+  if (!shown) return null;
   const label = badgeLabel(status, t);
   return (
     <div className="sync-float">

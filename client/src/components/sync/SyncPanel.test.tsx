@@ -35,6 +35,20 @@ describe("the badge", () => {
     expect(badge()?.textContent).toBe("Offline");
     act(() => testPlatform.setOnline(true));
   });
+
+  it("closes its panel when it goes away, so that coming back it does not open it by itself", async () => {
+    await render();
+    act(() => testPlatform.setOnline(false));
+    act(() => badge()?.click());
+    expect(document.querySelector(".sync-float-panel")).not.toBeNull();
+    act(() => testPlatform.setOnline(true));
+    await settle();
+    expect(badge()).toBeNull();
+    act(() => testPlatform.setOnline(false));
+    expect(badge()?.getAttribute("aria-expanded")).toBe("false");
+    expect(document.querySelector(".sync-float-panel")).toBeNull();
+    act(() => testPlatform.setOnline(true));
+  });
 });
 
 describe("the badge and the panel", () => {
